@@ -1,0 +1,61 @@
+// schema_input.h: reads the input file into a decomposition and a list of
+// functional dependencies.
+//
+// The input is a component section (one line of comma-separated names per
+// component, ended by the first empty line or the end of the input) and then
+// a dependency section (lines 'X->Y', to the end of the input). Every line
+// gets a meaning; nothing is rejected. A line ends at a line feed; a carriage
+// return right before that line feed belongs to the line break, any other
+// carriage return, and byte 1A, are ordinary name bytes.
+//
+// Every line read, including the empty lines that reads at or after the end
+// of the input yield, is handed to the line sink right after it is read and
+// before it is parsed. The reader stops at once, with a status saying why,
+// when the sink refuses a line, when the input fails to read (a failure is
+// never taken for the end of the input), or when the lists would outgrow
+// their 32-bit indices.
+#ifndef FDPRESERVE_SCHEMA_INPUT_H_
+#define FDPRESERVE_SCHEMA_INPUT_H_
+
+#include <cstddef>
+#include <functional>
+#include <istream>
+#include <string_view>
+#include <vector>
+
+#include "attributes.h"
+
+// Receives each line as read; returns false to stop the reader.
+using LineSink = std::function<bool(std::string_view line)>;
+
+enum class ReadStatus {
+  kOk,
+  kReadError,  // the input stream failed
+  kSinkError,  // the line sink returned false
+  kTooLarge,   // more names, components or dependencies than ids can count
+};
+
+struct SchemaInput {
+  AttributeNames names;
+  Decomposition decomposition;
+  DependencyList dependencies;
+  ReadStatus status = ReadStatus::kOk;
+};
+
+// Reads `in` to its end (or to the first failure, see above).
+SchemaInput read_schema_input(std::istream& in, const LineSink& sink);
+
+// Appends to `names` the comma-separated names of line[start, end), empty
+// ones included, in order and with duplicates: 'A,,B' gives 'A', '' and 'B';
+// 'A,' gives only 'A'. Nothing is appended when start is at or past the end.
+void split_names(std::string_view line, std::size_t start,
+                 std::vector<std::string_view>* names);
+
+// Appends to `names` the left-side names of a dependency line: the names
+// before its first hyphen-minus, separated by commas. Returns the position
+// where the right side starts, two bytes past that hyphen-minus (which may be
+// past the end of the line).
+std::size_t split_left_side(std::string_view line,
+                            std::vector<std::string_view>* names);
+
+#endif  // FDPRESERVE_SCHEMA_INPUT_H_

@@ -1,0 +1,276 @@
+// Runs the built tool on fixture files and compares the whole report,
+// standard output, standard error and the exit status byte for byte.
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "test_support.h"
+
+using namespace std::string_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kPreserving = "f\xFCgg\xF5s\xE9g\xF6rz\xF5";
+const std::string kNotPreserving = "nem " + kPreserving;
+const std::string kTooFewArguments = "Keves parameter!\n";
+const std::string kInputNotOpened = "Input filet nem tudtam megnyitni.";
+const std::string kInputNotRead = "Input filet nem tudtam olvasni.";
+const std::string kOutputNotCreated = "Output filet nem tudtam l\xE9trehozni.";
+const std::string kOutputNotWritten = "Output filet nem tudtam \xEDrni.";
+const std::string kOutOfMemory = "Nincs el\xE9g mem\xF3ria.";
+
+struct ToolRun {
+  int status = -1;
+  std::string out;
+  std::string err;
+};
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream s;
+  s << in.rdbuf();
+  return s.str();
+}
+
+void write_file(const fs::path& path, const std::string& bytes) {
+  std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A fresh directory for one test, removed afterwards.
+class Cli : public testing::Test {
+ protected:
+  void SetUp() override {
+    std::string name = "fdpreserve-cli-XXXXXX";
+    std::string pattern = (fs::temp_directory_path() / name).string();
+    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
+    dir_ = pattern;
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path path(const std::string& name) const { return dir_ / name; }
+
+  // Runs the tool with `args`; `memory_kib` limits its address space.
+  ToolRun run(const std::vector<std::string>& args, long memory_kib = 0) const {
+    fs::path out = path(".stdout"), err = path(".stderr");
+    pid_t pid = fork();
+    if (pid == 0) {
+      int in_fd = open("/dev/null", O_RDONLY);
+      int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(in_fd, 0);
+      dup2(out_fd, 1);
+      dup2(err_fd, 2);
+      if (memory_kib > 0) {
+        rlimit limit{static_cast<rlim_t>(memory_kib) * 1024,
+                     static_cast<rlim_t>(memory_kib) * 1024};
+        setrlimit(RLIMIT_AS, &limit);
+        rlimit no_core{0, 0};
+        setrlimit(RLIMIT_CORE, &no_core);
+      }
+      std::vector<char*> argv{const_cast<char*>(FDPRESERVE_BINARY)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(FDPRESERVE_BINARY, argv.data());
+      _exit(127);
+    }
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    ToolRun r;
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.out = read_file(out);
+    r.err = read_file(err);
+    return r;
+  }
+
+  fs::path dir_;
+};
+
+fs::path fixture(const std::string& name) {
+  return fs::path(FDPRESERVE_FIXTURES) / name;
+}
+
+struct ReportCase {
+  std::string fixture;
+  std::string report;
+};
+
+TEST_F(Cli, Reports) {
+  const ReportCase cases[] = {
+      {"overview.txt", "A,B\nB,C\n\nC->B\nB->A\nC->A\n\n\n" + kPreserving},
+      {"overview_crlf.txt", "A,B\nB,C\n\nC->B\nB->A\nC->A\n\n\n" + kPreserving},
+      {"empty.txt", "\n\n\n" + kPreserving},
+      {"no_final_line_feed.txt", "A\nB\n\nA->B\n\n" + kNotPreserving},
+      {"components_only.txt", "A,B\nB,C\n\n\n\n" + kPreserving},
+      {"lost.txt", "A,B\nA,C\n\nA->B\nB->C\n\n\n" + kNotPreserving},
+      {"odd_bytes.txt", "\0\xFF,\x80\x1A\n\n\0\xFF->\x80\x1A\nA\rB->\xE9\n\n\n"s +
+                            kNotPreserving},
+  };
+  for (const ReportCase& c : cases) {
+    fs::path report = path("report");
+    ToolRun r = run({fixture(c.fixture).string(), report.string()});
+    EXPECT_EQ(r.status, 0) << c.fixture;
+    EXPECT_EQ(r.out, "\n") << c.fixture;
+    EXPECT_EQ(r.err, "") << c.fixture;
+    EXPECT_EQ(show(read_file(report)), show(c.report)) << c.fixture;
+  }
+}
+
+// Every example ships with the report it must give.
+TEST_F(Cli, Examples) {
+  int examples = 0;
+  for (const auto& entry : fs::directory_iterator(FDPRESERVE_EXAMPLES)) {
+    if (entry.path().extension() != ".txt") continue;
+    ++examples;
+    fs::path expected = entry.path();
+    expected.replace_extension(".report");
+    ToolRun r = run({entry.path().string(), path("report").string()});
+    EXPECT_EQ(r.status, 0) << entry.path();
+    EXPECT_EQ(r.out, "\n") << entry.path();
+    EXPECT_EQ(show(read_file(path("report"))), show(read_file(expected)))
+        << entry.path();
+  }
+  EXPECT_GE(examples, 4);
+}
+
+TEST_F(Cli, ArgumentsAfterTheSecondAreIgnored) {
+  ToolRun r = run({fixture("lost.txt").string(), path("report").string(), "x", "y"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "\n");
+  EXPECT_EQ(read_file(path("report")),
+            "A,B\nA,C\n\nA->B\nB->C\n\n\n" + kNotPreserving);
+  EXPECT_FALSE(fs::exists("x"));
+}
+
+TEST_F(Cli, TooFewArguments) {
+  const std::vector<std::vector<std::string>> cases = {
+      {}, {path("missing").string()}};
+  for (const auto& args : cases) {
+    ToolRun r = run(args);
+    EXPECT_EQ(r.status, 1) << args.size();
+    EXPECT_EQ(r.err, kTooFewArguments) << args.size();
+    EXPECT_EQ(r.out, "") << args.size();
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()),
+            2);  // only the captured streams
+}
+
+TEST_F(Cli, InputThatCannotBeOpened) {
+  fs::create_directory(path("dir"));
+  for (const std::string& input : {path("missing").string(), path("dir").string()}) {
+    ToolRun r = run({input, path("report").string()});
+    EXPECT_EQ(r.status, 1) << input;
+    EXPECT_EQ(r.err, kInputNotOpened) << input;
+    EXPECT_EQ(r.out, "") << input;
+    EXPECT_FALSE(fs::exists(path("report"))) << input;
+  }
+}
+
+TEST_F(Cli, OutputThatCannotBeCreated) {
+  fs::create_directory(path("dir"));
+  for (const std::string& output :
+       {path("no/such/dir/report").string(), path("dir").string()}) {
+    ToolRun r = run({fixture("overview.txt").string(), output});
+    EXPECT_EQ(r.status, 3) << output;
+    EXPECT_EQ(r.err, kOutputNotCreated) << output;
+    EXPECT_EQ(r.out, "") << output;
+  }
+}
+
+// The report would truncate its own input: refused, and the input kept,
+// whatever link names it.
+TEST_F(Cli, SameFileAsInputAndOutput) {
+  const std::string input = read_file(fixture("overview.txt"));
+  fs::path file = path("schema.txt");
+  write_file(file, input);
+  fs::create_hard_link(file, path("hard"));
+  fs::create_symlink(file, path("soft"));
+  for (const char* output : {"schema.txt", "hard", "soft"}) {
+    ToolRun r = run({file.string(), path(output).string()});
+    EXPECT_EQ(r.status, 3) << output;
+    EXPECT_EQ(r.err, kOutputNotCreated) << output;
+    EXPECT_EQ(r.out, "") << output;
+    EXPECT_EQ(read_file(file), input) << output;
+  }
+  ToolRun r = run({"/dev/null", "/dev/null"});
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.out, "\n");
+  EXPECT_EQ(r.err, "");
+}
+
+TEST_F(Cli, ReportThatCannotBeWritten) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  for (const char* input : {"overview.txt", "empty.txt"}) {
+    ToolRun r = run({fixture(input).string(), "/dev/full"});
+    EXPECT_EQ(r.status, 3) << input;
+    EXPECT_EQ(r.err, kOutputNotWritten) << input;
+    EXPECT_EQ(r.out, "") << input;
+  }
+}
+
+TEST_F(Cli, InputThatCannotBeRead) {
+  // Opens, then fails on the first read.
+  ToolRun r = run({"/proc/self/mem", path("report").string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, kInputNotRead);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(read_file(path("report")), "");
+}
+
+TEST_F(Cli, OutOfMemory) {
+#if FDPRESERVE_SANITIZED
+  GTEST_SKIP() << "sanitizers reserve more address space than the limit";
+#endif
+  fs::path input = path("huge.txt");
+  {
+    std::ofstream out(input, std::ios::binary);
+    std::string block(1 << 20, 'x');
+    for (int i = 0; i < 300; ++i) out << block;
+    out << "\n\nx->x\n";
+  }
+  ToolRun r = run({input.string(), path("report").string()}, 200000);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(r.err, kOutOfMemory);
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(read_file(path("report")).find(kPreserving), std::string::npos);
+}
+
+// Each line is in the report before the next one is read: a pipe feeds the
+// tool one line at a time.
+TEST_F(Cli, EachLineIsFlushedBeforeTheNextIsRead) {
+  fs::path fifo = path("fifo");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  fs::path report = path("report");
+  ToolRun result;
+  std::thread tool([&] { result = run({fifo.string(), report.string()}); });
+  std::ofstream feed(fifo, std::ios::binary);
+  auto wait_for = [&](const std::string& expected) {
+    for (int i = 0; i < 500 && read_file(report) != expected; ++i) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return read_file(report);
+  };
+  feed << "A,B\n" << std::flush;
+  EXPECT_EQ(wait_for("A,B\n"), "A,B\n");
+  feed << "\nA->B\n" << std::flush;
+  EXPECT_EQ(wait_for("A,B\n\nA->B\n"), "A,B\n\nA->B\n");
+  feed.close();
+  tool.join();
+  EXPECT_EQ(result.status, 0);
+  EXPECT_EQ(read_file(report), "A,B\n\nA->B\n\n\n" + kPreserving);
+}
+
+}  // namespace

@@ -1,0 +1,182 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "test_support.h"
+
+using namespace std::string_literals;
+using Names = reference::AttributeSet;
+
+namespace {
+
+struct DependencyCase {
+  std::string line;
+  Names left;
+  Names right;
+};
+
+// Each line stands in the middle of a dependency section, where every line
+// counts whatever its sides hold.
+TEST(SchemaInput, DependencyLines) {
+  const DependencyCase cases[] = {
+      {"A,B->C,D", {"A", "B"}, {"C", "D"}},
+      {"A->B->C", {"A"}, {"B->C"}},
+      {"A-B", {"A"}, {}},
+      {"AB-C->D", {"AB"}, {"->D"}},
+      {"->B", {}, {"B"}},
+      {"A->", {"A"}, {}},
+      {"A=>B", {"A=>B"}, {}},
+      {"", {}, {}},
+      {"-", {}, {}},
+      {"A,,B->C", {"A", "", "B"}, {"C"}},
+      {",A->,B", {"", "A"}, {"", "B"}},
+      {"A,->B", {"A"}, {"B"}},
+      {"A->B,", {"A"}, {"B"}},
+      {"A,A->B,B", {"A"}, {"B"}},
+      {" A , B -> C ", {" A ", " B "}, {" C "}},
+      {"A-xB,C", {"A"}, {"B", "C"}},
+      {"A->B-C", {"A"}, {"B-C"}},
+      {"\0\xFF->\x80"s, {"\0\xFF"s}, {"\x80"}},
+      {"A\rB->C\x1A", {"A\rB"}, {"C\x1A"}},
+  };
+  for (const DependencyCase& c : cases) {
+    SchemaInput schema = read_text("C\n\n" + c.line + "\nZ->Z\n");
+    ASSERT_EQ(dependency_count(schema.dependencies), 2u) << show(c.line);
+    Dependency d = dependency(schema.dependencies, 0);
+    EXPECT_EQ(reference::names_of(schema.names, d.left), c.left)
+        << show(c.line);
+    EXPECT_EQ(reference::names_of(schema.names, d.right), c.right)
+        << show(c.line);
+  }
+}
+
+TEST(SchemaInput, ComponentLines) {
+  const std::pair<std::string, Names> cases[] = {
+      {"A,B,C", {"A", "B", "C"}},
+      {"A,,B", {"A", "", "B"}},
+      {",A", {"", "A"}},
+      {"A,", {"A"}},
+      {",", {""}},
+      {",,", {""}},
+      {" A , B", {" A ", " B"}},
+      {"A,A", {"A"}},
+      {"A-B,C->D", {"A-B", "C->D"}},
+      {"  ", {"  "}},
+      {"\0,\xFF\x1A"s, {"\0"s, "\xFF\x1A"}},
+      {"A\r", {"A"}},  // the carriage return belongs to the line break
+      {"A\rB", {"A\rB"}},
+  };
+  for (const auto& [line, names] : cases) {
+    SchemaInput schema = read_text(line + "\nB\n\n");
+    ASSERT_EQ(component_count(schema.decomposition), 2u) << show(line);
+    EXPECT_EQ(reference::names_of(schema.names,
+                                  component(schema.decomposition, 0)),
+              names)
+        << show(line);
+  }
+}
+
+// The last line of the input, without a line feed, counts only when both
+// of its sides hold a name.
+TEST(SchemaInput, LastLineWithoutLineFeed) {
+  const std::pair<std::string, std::size_t> cases[] = {
+      {"A->B", 1}, {"->B", 0},  {"A->", 0},   {"A", 0},
+      {"A-B", 0},  {"A=>B", 0}, {",->,", 1},  {"A->B\r", 1},
+  };
+  for (const auto& [line, count] : cases) {
+    std::vector<std::string> lines;
+    SchemaInput schema = read_text("A\n\n" + line, &lines);
+    EXPECT_EQ(dependency_count(schema.dependencies), count) << show(line);
+    // Handed to the sink once, as read, and no further read is made.
+    EXPECT_EQ(lines, (std::vector<std::string>{"A", "", line})) << show(line);
+  }
+  // A carriage return at the very end stays in the name.
+  SchemaInput schema = read_text("A\n\nA->B\r");
+  EXPECT_EQ(reference::names_of(schema.names,
+                                dependency(schema.dependencies, 0).right),
+            Names{"B\r"});
+}
+
+struct WholeInput {
+  std::string text;
+  std::vector<std::string> lines;  // handed to the sink
+  std::size_t components;
+  std::size_t dependencies;
+};
+
+TEST(SchemaInput, WholeInputs) {
+  const WholeInput cases[] = {
+      {"", {"", ""}, 0, 0},
+      {"\n", {"", ""}, 0, 0},
+      {"\n\n", {"", "", ""}, 0, 1},
+      {"A,B\nB,C\n\nC->B\nB->A\nC->A\n",
+       {"A,B", "B,C", "", "C->B", "B->A", "C->A", ""}, 2, 3},
+      {"A,B\r\nB,C\r\n\r\nC->B\r\nB->A\r\nC->A\r\n",
+       {"A,B", "B,C", "", "C->B", "B->A", "C->A", ""}, 2, 3},
+      {"A\nB\n\nA->B", {"A", "B", "", "A->B"}, 2, 1},
+      // Components only: two empty reads follow, with or without a final
+      // line feed.
+      {"A\nB\n", {"A", "B", "", ""}, 2, 0},
+      {"A\nB", {"A", "B", "", ""}, 2, 0},
+      // The second empty line is a dependency with both sides empty.
+      {"A\n\n\nA->A\n", {"A", "", "", "A->A", ""}, 1, 2},
+      // An empty line inside the dependencies does not end them.
+      {"A\n\nA->A\n\nA->A\n", {"A", "", "A->A", "", "A->A", ""}, 1, 3},
+      {"  \nA\n\n", {"  ", "A", "", ""}, 2, 0},
+      {"\nA->A\n", {"", "A->A", ""}, 0, 1},
+      {"A\n\n\r\n", {"A", "", "", ""}, 1, 1},
+      {"A\r\r\n\r\n", {"A\r", "", ""}, 1, 0},
+  };
+  for (const WholeInput& c : cases) {
+    std::vector<std::string> lines;
+    SchemaInput schema = read_text(c.text, &lines);
+    EXPECT_EQ(schema.status, ReadStatus::kOk) << show(c.text);
+    EXPECT_EQ(lines, c.lines) << show(c.text);
+    EXPECT_EQ(component_count(schema.decomposition), c.components)
+        << show(c.text);
+    EXPECT_EQ(dependency_count(schema.dependencies), c.dependencies)
+        << show(c.text);
+  }
+}
+
+TEST(SchemaInput, CrLfAndLfGiveTheSameLists) {
+  const std::string lf = "A,B\n B\n\nA->B\n\n,A-> B\nA";
+  std::string crlf;
+  for (char c : lf) crlf += c == '\n' ? "\r\n"s : std::string(1, c);
+  std::vector<std::string> lf_lines, crlf_lines;
+  SchemaInput a = read_text(lf, &lf_lines);
+  SchemaInput b = read_text(crlf, &crlf_lines);
+  EXPECT_EQ(lf_lines, crlf_lines);
+  EXPECT_EQ(reference::from_lists(a.names, a.decomposition),
+            reference::from_lists(b.names, b.decomposition));
+  auto da = reference::from_lists(a.names, a.dependencies);
+  auto db = reference::from_lists(b.names, b.dependencies);
+  ASSERT_EQ(da.size(), db.size());
+  for (std::size_t i = 0; i < da.size(); ++i) {
+    EXPECT_EQ(da[i].left, db[i].left) << i;
+    EXPECT_EQ(da[i].right, db[i].right) << i;
+  }
+}
+
+TEST(SchemaInput, LongLinesAndManyNames) {
+  std::string name(1 << 20, 'x');
+  std::string line = name + "," + name + "y";
+  SchemaInput schema = read_text(line + "\n\n" + name + "->" + name + "y\n");
+  EXPECT_EQ(component(schema.decomposition, 0).size(), 2u);
+  EXPECT_EQ(schema.names.names.size(), 2u);
+  EXPECT_EQ(dependency_count(schema.dependencies), 1u);
+}
+
+TEST(SchemaInput, StopsWhenTheSinkRefuses) {
+  std::istringstream in("A\nB\n\nA->B\n");
+  int calls = 0;
+  SchemaInput schema = read_schema_input(in, [&calls](std::string_view) {
+    return ++calls < 2;
+  });
+  EXPECT_EQ(schema.status, ReadStatus::kSinkError);
+  EXPECT_EQ(calls, 2);
+  EXPECT_EQ(component_count(schema.decomposition), 1u);
+}
+
+}  // namespace
