@@ -18,31 +18,22 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <deque>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 using AttributeName = std::string;
 using AttributeId = std::uint32_t;
 
-// The interned names. `names[id]` is the name of `id`; a deque keeps every
-// name at a fixed address, so the views used as keys stay valid.
+// The interned names: `names[id]` is the name of `id`. `slots` is an
+// open-addressing hash table over them (power-of-two size, each slot 0 for
+// empty or id + 1), `hashes[id]` the hash of `names[id]`. The reader fills
+// it through `intern_name` (schema_input.h).
 struct AttributeNames {
-  std::deque<AttributeName> names;
-  std::unordered_map<std::string_view, AttributeId> ids;
+  std::vector<AttributeName> names;
+  std::vector<std::uint64_t> hashes;
+  std::vector<std::uint32_t> slots;
 };
-
-// Returns the id of `name`, giving it the next free id when it is new.
-inline AttributeId intern_name(AttributeNames* table, std::string_view name) {
-  auto found = table->ids.find(name);
-  if (found != table->ids.end()) return found->second;
-  AttributeId id = static_cast<AttributeId>(table->names.size());
-  table->names.emplace_back(name);
-  table->ids.emplace(std::string_view(table->names.back()), id);
-  return id;
-}
 
 // A read-only view of one set of attributes: sorted, duplicate-free ids.
 struct AttributeSet {

@@ -18,13 +18,18 @@ void next_stamp(std::uint32_t* stamp,
 
 std::size_t mask_words(std::size_t bits) { return (bits + 63) / 64; }
 
-// Fills starts/ids with, for each attribute, the items whose sets hold it.
+// The per-attribute component masks are kept up to this many words.
+constexpr std::size_t kComponentBitsLimit = std::size_t{1} << 20;
+
+// Fills starts/ids with, for each attribute, the items whose sets hold it,
+// each list in the order of `order` (a permutation of the items).
 template <typename SetAt>
-void build_index(std::size_t attribute_count, std::size_t item_count,
-                 SetAt set_at, std::vector<std::size_t>* starts,
+void build_index(std::size_t attribute_count,
+                 const std::vector<std::uint32_t>& order, SetAt set_at,
+                 std::vector<std::size_t>* starts,
                  std::vector<std::uint32_t>* ids) {
   starts->assign(attribute_count + 1, 0);
-  for (std::size_t i = 0; i < item_count; ++i) {
+  for (std::uint32_t i : order) {
     for (AttributeId a : set_at(i)) ++(*starts)[a + 1];
   }
   for (std::size_t a = 0; a < attribute_count; ++a) {
@@ -32,11 +37,38 @@ void build_index(std::size_t attribute_count, std::size_t item_count,
   }
   ids->resize(starts->back());
   std::vector<std::size_t> fill(starts->begin(), starts->end() - 1);
-  for (std::size_t i = 0; i < item_count; ++i) {
-    for (AttributeId a : set_at(i)) {
-      (*ids)[fill[a]++] = static_cast<std::uint32_t>(i);
-    }
+  for (std::uint32_t i : order) {
+    for (AttributeId a : set_at(i)) (*ids)[fill[a]++] = i;
   }
+}
+
+std::vector<std::uint32_t> identity_order(std::size_t count) {
+  std::vector<std::uint32_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    order[i] = static_cast<std::uint32_t>(i);
+  }
+  return order;
+}
+
+// The dependencies ordered by the size of their left sides, smallest first
+// (a stable counting sort). A closure that walks its attributes' lists in
+// this order fires the dependencies that need only one attribute first,
+// and so reaches the whole component, where it may stop, soonest.
+std::vector<std::uint32_t> by_left_size(const DependencyList& list) {
+  const std::size_t n = dependency_count(list);
+  std::vector<std::size_t> starts(1, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t size = dependency(list, i).left.size();
+    if (size + 2 > starts.size()) starts.resize(size + 2, 0);
+    ++starts[size + 1];
+  }
+  for (std::size_t s = 1; s < starts.size(); ++s) starts[s] += starts[s - 1];
+  std::vector<std::uint32_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    order[starts[dependency(list, i).left.size()]++] =
+        static_cast<std::uint32_t>(i);
+  }
+  return order;
 }
 
 std::uint64_t hash_mask(std::uint32_t component, const std::uint64_t* words,
@@ -91,7 +123,10 @@ void memo_grow(ClosureMemo* memo) {
 // inside the component. Stops as soon as the whole component is reached.
 void close_within(Analysis* a, AttributeSet target,
                   const std::vector<std::uint64_t>& seed) {
-  next_stamp(&a->closure_stamp, {&a->in_closure, &a->in_target, &a->dep_stamp});
+  next_stamp(&a->closure_stamp, {&a->in_closure, &a->in_target});
+  if (a->closure_stamp == 1) {
+    for (Analysis::DependencyCell& cell : a->cells) cell.stamp = 0;
+  }
   const std::uint32_t stamp = a->closure_stamp;
   const DependencyList& list = *a->dependencies;
   const std::size_t size = target.size();
@@ -108,18 +143,25 @@ void close_within(Analysis* a, AttributeSet target,
       ++covered;
     }
   }
+  auto add = [&](AttributeId id) {
+    if (a->in_closure[id] == stamp) return;
+    a->in_closure[id] = stamp;
+    a->closure_queue.push_back(id);
+    if (a->in_target[id] == stamp) {
+      std::uint32_t p = a->target_bit[id];
+      a->result_mask[p / 64] |= std::uint64_t{1} << (p % 64);
+      ++covered;
+    }
+  };
   auto fire = [&](std::size_t d) {
+    std::uint32_t right = a->cells[d].right;
+    if (right != Analysis::kManyRight) {
+      add(right);
+      return;
+    }
     for (std::size_t k = list.bounds[2 * d + 1]; k < list.bounds[2 * d + 2];
          ++k) {
-      AttributeId id = list.ids[k];
-      if (a->in_closure[id] == stamp) continue;
-      a->in_closure[id] = stamp;
-      a->closure_queue.push_back(id);
-      if (a->in_target[id] == stamp) {
-        std::uint32_t p = a->target_bit[id];
-        a->result_mask[p / 64] |= std::uint64_t{1} << (p % 64);
-        ++covered;
-      }
+      add(list.ids[k]);
     }
   };
   if (covered == size) return;
@@ -130,22 +172,26 @@ void close_within(Analysis* a, AttributeSet target,
     for (std::size_t k = a->left_starts[id]; k < a->left_starts[id + 1];
          ++k) {
       std::uint32_t d = a->left_ids[k];
-      if (a->dep_stamp[d] != stamp) {
-        a->dep_stamp[d] = stamp;
-        a->dep_missing[d] = static_cast<std::uint32_t>(
-            list.bounds[2 * d + 1] - list.bounds[2 * d]);
+      Analysis::DependencyCell& cell = a->cells[d];
+      if (cell.stamp != stamp) {
+        cell.stamp = stamp;
+        cell.missing = cell.left_size;
       }
-      if (--a->dep_missing[d] == 0) fire(d);
+      if (--cell.missing == 0) {
+        fire(d);
+        if (covered == size) return;
+      }
     }
   }
 }
 
 // Leaves in analysis->result_mask closure(W) & R for the component and the
-// mask W of its positions in Z, from the memo when it is there.
-void closure_in_component(Analysis* a, std::uint32_t component) {
+// mask W of its positions, from the memo when it is there.
+void closure_in_component(Analysis* a, std::uint32_t component,
+                          const std::vector<std::uint64_t>& seed) {
   AttributeSet target = ::component(*a->decomposition, component);
   const std::size_t count = mask_words(target.size());
-  const std::uint64_t* key = a->seed_mask.data();
+  const std::uint64_t* key = seed.data();
   ClosureMemo* memo = &a->memo;
   std::uint64_t hash = hash_mask(component, key, count);
   ClosureMemo::Slot* slot = memo_slot(memo, hash, component, key, count);
@@ -155,7 +201,7 @@ void closure_in_component(Analysis* a, std::uint32_t component) {
     a->result_mask.assign(value, value + static_cast<std::ptrdiff_t>(count));
     return;
   }
-  close_within(a, target, a->seed_mask);
+  close_within(a, target, seed);
   if (memo->words.size() + 2 * count > memo->word_limit) {
     memo_clear(memo, memo->slots.size());
     slot = memo_slot(memo, hash, component, key, count);
@@ -167,6 +213,50 @@ void closure_in_component(Analysis* a, std::uint32_t component) {
   memo->words.insert(memo->words.end(), a->result_mask.begin(),
                      a->result_mask.end());
   if (++memo->entries * 2 > memo->slots.size()) memo_grow(memo);
+}
+
+// Sets `mask` to every position of a component of `size` attributes.
+void fill_mask(std::vector<std::uint64_t>* mask, std::size_t size) {
+  mask->assign(mask_words(size), ~std::uint64_t{0});
+  if (size % 64 != 0) mask->back() = (std::uint64_t{1} << (size % 64)) - 1;
+}
+
+// Leaves in analysis->result_mask closure(W) & R for W = analysis->
+// seed_mask. A W that holds a saturating attribute reaches all of R at
+// once; the attributes of W not yet probed are probed first, each closure
+// of a single attribute being needed only once per component.
+void reach_in_component(Analysis* a, std::uint32_t component) {
+  const std::size_t size = ::component(*a->decomposition, component).size();
+  const std::size_t count = mask_words(size);
+  std::uint64_t* probed = a->probed.data() + a->mask_starts[component];
+  std::uint64_t* saturating =
+      a->saturating.data() + a->mask_starts[component];
+  const std::vector<std::uint64_t>& seed = a->seed_mask;
+  for (std::size_t w = 0; w < count; ++w) {
+    if (seed[w] & saturating[w]) {
+      fill_mask(&a->result_mask, size);
+      return;
+    }
+  }
+  for (std::size_t w = 0; w < count; ++w) {
+    for (std::uint64_t fresh = seed[w] & ~probed[w]; fresh != 0;
+         fresh &= fresh - 1) {
+      int bit = __builtin_ctzll(fresh);
+      a->probe_mask.assign(count, 0);
+      a->probe_mask[w] = std::uint64_t{1} << bit;
+      closure_in_component(a, component, a->probe_mask);
+      probed[w] |= std::uint64_t{1} << bit;
+      std::size_t reached = 0;
+      for (std::uint64_t word : a->result_mask) {
+        reached += static_cast<std::size_t>(__builtin_popcountll(word));
+      }
+      if (reached == size) {
+        saturating[w] |= std::uint64_t{1} << bit;
+        return;  // result_mask already holds the whole component
+      }
+    }
+  }
+  closure_in_component(a, component, seed);
 }
 
 bool component_holds(const Analysis& a, AttributeId id,
@@ -182,6 +272,16 @@ bool component_holds(const Analysis& a, AttributeId id,
 // dependency with a non-empty left side: the dependency itself brings its
 // right side into the closure of its left side.
 bool inside_one_component(const Analysis& a, const Dependency& dep) {
+  const std::size_t words = a.component_words;
+  if (words != 0) {
+    for (std::size_t w = 0; w < words; ++w) {
+      std::uint64_t common = ~std::uint64_t{0};
+      for (AttributeId id : dep.left) common &= a.component_bits[id * words + w];
+      for (AttributeId id : dep.right) common &= a.component_bits[id * words + w];
+      if (common != 0) return true;
+    }
+    return false;
+  }
   AttributeId pivot = dep.left.first[0];
   for (std::size_t k = a.component_starts[pivot];
        k < a.component_starts[pivot + 1]; ++k) {
@@ -241,7 +341,7 @@ bool reach(Analysis* a, const Dependency& dep, bool stop_early) {
         a->seed_mask[p / 64] |= std::uint64_t{1} << (p % 64);
       }
     }
-    closure_in_component(a, c);
+    reach_in_component(a, c);
     for (std::size_t w = 0; w < a->seed_mask.size() && !done; ++w) {
       std::uint64_t fresh = a->result_mask[w] & ~a->seed_mask[w];
       while (fresh != 0 && !done) {
@@ -270,6 +370,7 @@ void cover_attributes(Analysis* a, AttributeSet set) {
   a->attribute_count = bound;
   a->component_starts.resize(bound + 1, a->component_starts.back());
   a->left_starts.resize(bound + 1, a->left_starts.back());
+  a->component_bits.resize(bound * a->component_words, 0);
   for (auto* v : {&a->in_closure, &a->in_target, &a->target_bit, &a->in_reach,
                   &a->in_right}) {
     v->resize(bound, 0);
@@ -293,11 +394,11 @@ Analysis make_analysis(const Decomposition& decomposition,
   a.attribute_count = attribute_bound(decomposition, dependencies);
   const std::size_t n = dependency_count(dependencies);
   build_index(
-      a.attribute_count, component_count(decomposition),
+      a.attribute_count, identity_order(component_count(decomposition)),
       [&](std::size_t i) { return component(decomposition, i); },
       &a.component_starts, &a.component_ids);
   build_index(
-      a.attribute_count, n,
+      a.attribute_count, by_left_size(dependencies),
       [&](std::size_t i) { return dependency(dependencies, i).left; },
       &a.left_starts, &a.left_ids);
   for (std::size_t i = 0; i < n; ++i) {
@@ -305,11 +406,33 @@ Analysis make_analysis(const Decomposition& decomposition,
       a.empty_left.push_back(static_cast<std::uint32_t>(i));
     }
   }
+  const std::size_t components = component_count(decomposition);
+  const std::size_t words = mask_words(components);
+  if (components > 0 && a.attribute_count * words <= kComponentBitsLimit) {
+    a.component_words = words;
+    a.component_bits.assign(a.attribute_count * words, 0);
+    for (std::size_t c = 0; c < components; ++c) {
+      for (AttributeId id : component(decomposition, c)) {
+        a.component_bits[id * words + c / 64] |= std::uint64_t{1} << (c % 64);
+      }
+    }
+  }
+  a.mask_starts.assign(components + 1, 0);
+  for (std::size_t c = 0; c < components; ++c) {
+    a.mask_starts[c + 1] =
+        a.mask_starts[c] + mask_words(component(decomposition, c).size());
+  }
+  a.probed.assign(a.mask_starts.back(), 0);
+  a.saturating.assign(a.mask_starts.back(), 0);
   a.in_closure.assign(a.attribute_count, 0);
   a.in_target.assign(a.attribute_count, 0);
   a.target_bit.assign(a.attribute_count, 0);
-  a.dep_stamp.assign(n, 0);
-  a.dep_missing.assign(n, 0);
+  a.cells.resize(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    Dependency d = dependency(dependencies, i);
+    a.cells[i] = {0, 0, static_cast<std::uint32_t>(d.left.size()),
+                  d.right.size() == 1 ? d.right.first[0] : Analysis::kManyRight};
+  }
   a.in_reach.assign(a.attribute_count, 0);
   a.in_right.assign(a.attribute_count, 0);
   a.queued.assign(component_count(decomposition), 0);

@@ -50,14 +50,36 @@ struct Analysis {
   std::vector<std::size_t> left_starts;
   std::vector<std::uint32_t> left_ids;
   std::vector<std::uint32_t> empty_left;  // dependencies with no left side
+  // Bit c of the `component_words` words at component_bits[a * words] is
+  // set when component c holds attribute a; empty when that would be big.
+  std::size_t component_words = 0;
+  std::vector<std::uint64_t> component_bits;
+
+  // Per component, masks over its positions at mask_starts[c]: `probed`
+  // marks the attributes whose own closure has been looked at, `saturating`
+  // those whose closure holds the whole component, so that any part of Z
+  // holding one of them reaches all of it.
+  std::vector<std::size_t> mask_starts;
+  std::vector<std::uint64_t> probed;
+  std::vector<std::uint64_t> saturating;
 
   // Scratch of one closure: entries equal to `closure_stamp` are current.
   std::uint32_t closure_stamp = 0;
   std::vector<std::uint32_t> in_closure;     // per attribute
   std::vector<std::uint32_t> in_target;      // per attribute
   std::vector<std::uint32_t> target_bit;     // per attribute
-  std::vector<std::uint32_t> dep_stamp;      // per dependency
-  std::vector<std::uint32_t> dep_missing;    // per dependency
+  // Per dependency, side by side for the closure's inner loop: the stamp,
+  // the number of its left side's attributes not yet in the closure, the
+  // size of its left side, and its right side when that is one attribute
+  // (kManyRight when it is not).
+  struct DependencyCell {
+    std::uint32_t stamp;
+    std::uint32_t missing;
+    std::uint32_t left_size;
+    std::uint32_t right;
+  };
+  static constexpr std::uint32_t kManyRight = 0xFFFFFFFFu;
+  std::vector<DependencyCell> cells;
   std::vector<AttributeId> closure_queue;
 
   // Scratch of one preservation test, likewise.
@@ -68,6 +90,7 @@ struct Analysis {
   std::vector<std::uint32_t> worklist;
   std::vector<AttributeId> reached;      // Z, in the order reached
   std::vector<std::uint64_t> seed_mask;
+  std::vector<std::uint64_t> probe_mask;
   std::vector<std::uint64_t> result_mask;
 
   ClosureMemo memo;

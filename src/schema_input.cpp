@@ -1,6 +1,7 @@
 #include "schema_input.h"
 
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 
@@ -42,12 +43,11 @@ bool append_set(const std::vector<std::string_view>& names,
                 AttributeNames* table, std::vector<AttributeId>* ids) {
   std::size_t start = ids->size();
   for (std::string_view name : names) {
-    if (table->names.size() == kMaxItems && !table->ids.count(name)) {
-      return false;
-    }
-    ids->push_back(intern_name(table, name));
+    AttributeId id = intern_name(table, name);
+    if (id == kMaxItems) return false;
+    ids->push_back(id);
   }
-  normalize_set(ids, start);
+  if (ids->size() - start > 1) normalize_set(ids, start);
   return true;
 }
 
@@ -87,7 +87,61 @@ bool append_component(std::string_view line,
   return true;
 }
 
+std::uint64_t hash_name(std::string_view name) {
+  std::uint64_t h = 0x243F6A8885A308D3ull ^ name.size();
+  std::size_t i = 0;
+  for (; i + 8 <= name.size(); i += 8) {
+    std::uint64_t chunk;
+    std::memcpy(&chunk, name.data() + i, 8);
+    h = (h ^ chunk) * 0x9E3779B97F4A7C15ull;
+    h ^= h >> 29;
+  }
+  std::uint64_t tail = 0;
+  for (std::size_t k = i; k < name.size(); ++k) {
+    tail = (tail << 8) | static_cast<unsigned char>(name[k]);
+  }
+  // A full avalanche, so that names differing only in their last bytes
+  // still differ in the low bits that pick the slot.
+  h ^= tail;
+  h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
+  h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
+  return h ^ (h >> 33);
+}
+
+void rehash_names(AttributeNames* table, std::size_t slot_count) {
+  table->slots.assign(slot_count, 0);
+  const std::size_t mask = slot_count - 1;
+  for (std::size_t id = 0; id < table->names.size(); ++id) {
+    std::size_t i = table->hashes[id] & mask;
+    while (table->slots[i] != 0) i = (i + 1) & mask;
+    table->slots[i] = static_cast<std::uint32_t>(id + 1);
+  }
+}
+
 }  // namespace
+
+AttributeId intern_name(AttributeNames* table, std::string_view name) {
+  if (table->slots.empty()) rehash_names(table, 64);
+  const std::uint64_t hash = hash_name(name);
+  const std::size_t mask = table->slots.size() - 1;
+  std::size_t i = hash & mask;
+  for (; table->slots[i] != 0; i = (i + 1) & mask) {
+    AttributeId id = table->slots[i] - 1;
+    if (table->hashes[id] == hash && table->names[id] == name) return id;
+  }
+  // A new name; kMaxItems itself is never handed out, it means "full".
+  if (table->names.size() >= kMaxItems - 1) {
+    return static_cast<AttributeId>(kMaxItems);
+  }
+  AttributeId id = static_cast<AttributeId>(table->names.size());
+  table->names.emplace_back(name);
+  table->hashes.push_back(hash);
+  table->slots[i] = id + 1;
+  if (table->names.size() * 2 > table->slots.size()) {
+    rehash_names(table, table->slots.size() * 2);
+  }
+  return id;
+}
 
 void split_names(std::string_view line, std::size_t start,
                  std::vector<std::string_view>* names) {
@@ -104,8 +158,10 @@ std::size_t split_left_side(std::string_view line,
                             std::vector<std::string_view>* names) {
   std::size_t pos = 0;
   while (pos < line.size() && line[pos] != '-') {
-    std::size_t stop = line.find_first_of(",-", pos);
-    if (stop == std::string_view::npos) stop = line.size();
+    std::size_t stop = pos;
+    while (stop < line.size() && line[stop] != ',' && line[stop] != '-') {
+      ++stop;
+    }
     names->push_back(line.substr(pos, stop - pos));
     pos = stop < line.size() && line[stop] == ',' ? stop + 1 : stop;
   }

@@ -45,6 +45,10 @@ struct SchemaInput {
 // Reads `in` to its end (or to the first failure, see above).
 SchemaInput read_schema_input(std::istream& in, const LineSink& sink);
 
+// Returns the id of `name` in `table`, giving it the next free id when it
+// is new.
+AttributeId intern_name(AttributeNames* table, std::string_view name);
+
 // Appends to `names` the comma-separated names of line[start, end), empty
 // ones included, in order and with duplicates: 'A,,B' gives 'A', '' and 'B';
 // 'A,' gives only 'A'. Nothing is appended when start is at or past the end.
