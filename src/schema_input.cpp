@@ -38,74 +38,36 @@ void read_line(LineReader* reader) {
   }
 }
 
-// Interns `names` and appends them to `ids` as one set.
-bool append_set(const std::vector<std::string_view>& names,
-                AttributeNames* table, std::vector<AttributeId>* ids) {
-  std::size_t start = ids->size();
-  for (std::string_view name : names) {
-    AttributeId id = intern_name(table, name);
-    if (id == kMaxItems) return false;
-    ids->push_back(id);
-  }
-  if (ids->size() - start > 1) normalize_set(ids, start);
-  return true;
-}
+// FNV-1a over a name's bytes, updated byte by byte as the name is scanned.
+constexpr std::uint64_t kHashBasis = 0xCBF29CE484222325ull;
+constexpr std::uint64_t kHashPrime = 0x100000001B3ull;
 
-// Parses a dependency line and appends it, or, when `keep_only_full` is set
-// and a side is empty, drops it.
-bool append_dependency(std::string_view line, bool keep_only_full,
-                       std::vector<std::string_view>* names,
-                       SchemaInput* schema) {
-  DependencyList& list = schema->dependencies;
-  if (dependency_count(list) == kMaxItems) return false;
-  names->clear();
-  std::size_t right_start = split_left_side(line, names);
-  std::size_t start = list.ids.size();
-  if (!append_set(*names, &schema->names, &list.ids)) return false;
-  std::size_t middle = list.ids.size();
-  names->clear();
-  split_names(line, right_start, names);
-  if (!append_set(*names, &schema->names, &list.ids)) return false;
-  if (keep_only_full && (middle == start || list.ids.size() == middle)) {
-    list.ids.resize(start);
-    return true;
-  }
-  list.bounds.push_back(middle);
-  list.bounds.push_back(list.ids.size());
-  return true;
-}
-
-bool append_component(std::string_view line,
-                      std::vector<std::string_view>* names,
-                      SchemaInput* schema) {
-  Decomposition& d = schema->decomposition;
-  if (component_count(d) == kMaxItems) return false;
-  names->clear();
-  split_names(line, 0, names);
-  if (!append_set(*names, &schema->names, &d.ids)) return false;
-  d.starts.push_back(d.ids.size());
-  return true;
-}
-
-std::uint64_t hash_name(std::string_view name) {
-  std::uint64_t h = 0x243F6A8885A308D3ull ^ name.size();
-  std::size_t i = 0;
-  for (; i + 8 <= name.size(); i += 8) {
-    std::uint64_t chunk;
-    std::memcpy(&chunk, name.data() + i, 8);
-    h = (h ^ chunk) * 0x9E3779B97F4A7C15ull;
-    h ^= h >> 29;
-  }
-  std::uint64_t tail = 0;
-  for (std::size_t k = i; k < name.size(); ++k) {
-    tail = (tail << 8) | static_cast<unsigned char>(name[k]);
-  }
-  // A full avalanche, so that names differing only in their last bytes
-  // still differ in the low bits that pick the slot.
-  h ^= tail;
+// Spreads every bit of a name hash into the low bits that pick a slot.
+std::uint64_t mix(std::uint64_t h) {
   h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
   h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
   return h ^ (h >> 33);
+}
+
+// Scans the names of line[pos, end) separated by commas, on a left side
+// stopping at the first hyphen-minus, and calls visit(name, hash) for each,
+// empty ones included. Returns the position where the scan stopped.
+template <bool kLeftSide, typename Visit>
+std::size_t scan_names(std::string_view line, std::size_t pos, Visit visit) {
+  const char* bytes = line.data();
+  const std::size_t end = line.size();
+  while (pos < end && !(kLeftSide && bytes[pos] == '-')) {
+    const std::size_t first = pos;
+    std::uint64_t h = kHashBasis;
+    for (; pos < end; ++pos) {
+      char c = bytes[pos];
+      if (c == ',' || (kLeftSide && c == '-')) break;
+      h = (h ^ static_cast<unsigned char>(c)) * kHashPrime;
+    }
+    visit(std::string_view(bytes + first, pos - first), mix(h));
+    if (pos < end && bytes[pos] == ',') ++pos;
+  }
+  return pos;
 }
 
 void rehash_names(AttributeNames* table, std::size_t slot_count) {
@@ -118,18 +80,17 @@ void rehash_names(AttributeNames* table, std::size_t slot_count) {
   }
 }
 
-}  // namespace
-
-AttributeId intern_name(AttributeNames* table, std::string_view name) {
+// Returns the id of `name`, whose hash is `hash`; kMaxItems when the name
+// is new and no id is left for it.
+AttributeId intern_hashed(AttributeNames* table, std::string_view name,
+                          std::uint64_t hash) {
   if (table->slots.empty()) rehash_names(table, 64);
-  const std::uint64_t hash = hash_name(name);
   const std::size_t mask = table->slots.size() - 1;
   std::size_t i = hash & mask;
   for (; table->slots[i] != 0; i = (i + 1) & mask) {
     AttributeId id = table->slots[i] - 1;
     if (table->hashes[id] == hash && table->names[id] == name) return id;
   }
-  // A new name; kMaxItems itself is never handed out, it means "full".
   if (table->names.size() >= kMaxItems - 1) {
     return static_cast<AttributeId>(kMaxItems);
   }
@@ -143,29 +104,80 @@ AttributeId intern_name(AttributeNames* table, std::string_view name) {
   return id;
 }
 
+// Scans one name list into `ids` as a set; false when the ids ran out.
+template <bool kLeftSide>
+bool append_names(std::string_view line, std::size_t* pos,
+                  AttributeNames* table, std::vector<AttributeId>* ids) {
+  const std::size_t start = ids->size();
+  bool full = false;
+  *pos = scan_names<kLeftSide>(
+      line, *pos, [&](std::string_view name, std::uint64_t hash) {
+        AttributeId id = intern_hashed(table, name, hash);
+        if (id == kMaxItems) full = true;
+        ids->push_back(id);
+      });
+  if (full) return false;
+  if (ids->size() - start > 1) normalize_set(ids, start);
+  return true;
+}
+
+// Parses a dependency line and appends it, or, when `keep_only_full` is set
+// and a side is empty, drops it.
+bool append_dependency(std::string_view line, bool keep_only_full,
+                       SchemaInput* schema) {
+  DependencyList& list = schema->dependencies;
+  if (dependency_count(list) == kMaxItems) return false;
+  const std::size_t start = list.ids.size();
+  std::size_t pos = 0;
+  if (!append_names<true>(line, &pos, &schema->names, &list.ids)) {
+    return false;
+  }
+  const std::size_t middle = list.ids.size();
+  pos += 2;  // the hyphen-minus and the byte after it form the arrow
+  if (!append_names<false>(line, &pos, &schema->names, &list.ids)) {
+    return false;
+  }
+  if (keep_only_full && (middle == start || list.ids.size() == middle)) {
+    list.ids.resize(start);
+    return true;
+  }
+  list.bounds.push_back(middle);
+  list.bounds.push_back(list.ids.size());
+  return true;
+}
+
+bool append_component(std::string_view line, SchemaInput* schema) {
+  Decomposition& d = schema->decomposition;
+  if (component_count(d) == kMaxItems) return false;
+  std::size_t pos = 0;
+  if (!append_names<false>(line, &pos, &schema->names, &d.ids)) return false;
+  d.starts.push_back(d.ids.size());
+  return true;
+}
+
+}  // namespace
+
+AttributeId intern_name(AttributeNames* table, std::string_view name) {
+  std::uint64_t h = kHashBasis;
+  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * kHashPrime;
+  return intern_hashed(table, name, mix(h));
+}
+
 void split_names(std::string_view line, std::size_t start,
                  std::vector<std::string_view>* names) {
-  std::size_t pos = start;
-  while (pos < line.size()) {
-    std::size_t comma = line.find(',', pos);
-    if (comma == std::string_view::npos) comma = line.size();
-    names->push_back(line.substr(pos, comma - pos));
-    pos = comma < line.size() ? comma + 1 : comma;
-  }
+  scan_names<false>(line, start, [names](std::string_view name,
+                                         std::uint64_t) {
+    names->push_back(name);
+  });
 }
 
 std::size_t split_left_side(std::string_view line,
                             std::vector<std::string_view>* names) {
-  std::size_t pos = 0;
-  while (pos < line.size() && line[pos] != '-') {
-    std::size_t stop = pos;
-    while (stop < line.size() && line[stop] != ',' && line[stop] != '-') {
-      ++stop;
-    }
-    names->push_back(line.substr(pos, stop - pos));
-    pos = stop < line.size() && line[stop] == ',' ? stop + 1 : stop;
-  }
-  return pos + 2;
+  return scan_names<true>(line, 0, [names](std::string_view name,
+                                           std::uint64_t) {
+               names->push_back(name);
+             }) +
+         2;
 }
 
 namespace {
@@ -175,7 +187,6 @@ void read_sections(std::istream& in, const LineSink& sink,
                    SchemaInput* schema) {
   LineReader reader;
   reader.in = &in;
-  std::vector<std::string_view> names;
 
   // Reads a line and hands it to the sink; false when the run must stop.
   auto next = [&]() {
@@ -193,7 +204,7 @@ void read_sections(std::istream& in, const LineSink& sink,
 
   if (!next()) return;
   while (!reader.line.empty()) {
-    if (!append_component(reader.line, &names, schema)) {
+    if (!append_component(reader.line, schema)) {
       schema->status = ReadStatus::kTooLarge;
       return;
     }
@@ -201,14 +212,14 @@ void read_sections(std::istream& in, const LineSink& sink,
   }
   if (!next()) return;
   while (!reader.at_end) {
-    if (!append_dependency(reader.line, false, &names, schema)) {
+    if (!append_dependency(reader.line, false, schema)) {
       schema->status = ReadStatus::kTooLarge;
       return;
     }
     if (!next()) return;
   }
   // The last line read counts only when both of its sides hold a name.
-  if (!append_dependency(reader.line, true, &names, schema)) {
+  if (!append_dependency(reader.line, true, schema)) {
     schema->status = ReadStatus::kTooLarge;
   }
 }
