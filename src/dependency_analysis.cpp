@@ -20,6 +20,8 @@ std::size_t mask_words(std::size_t bits) { return (bits + 63) / 64; }
 
 // The per-attribute component masks are kept up to this many words.
 constexpr std::size_t kComponentBitsLimit = std::size_t{1} << 20;
+// The one-step masks of all attributes are kept up to this many words.
+constexpr std::size_t kOneStepLimit = std::size_t{1} << 20;
 
 // Fills starts/ids with, for each attribute, the items whose sets hold it,
 // each list in the order of `order` (a permutation of the items).
@@ -221,6 +223,27 @@ void fill_mask(std::vector<std::uint64_t>* mask, std::size_t size) {
   if (size % 64 != 0) mask->back() = (std::uint64_t{1} << (size % 64)) - 1;
 }
 
+// Whether the closure of the attribute at `position` alone holds the whole
+// component, looked up once per component and position; result_mask is
+// left undefined.
+bool saturates(Analysis* a, std::uint32_t component, std::size_t position) {
+  const std::size_t size = ::component(*a->decomposition, component).size();
+  const std::size_t at = a->mask_starts[component] + position / 64;
+  const std::uint64_t bit = std::uint64_t{1} << (position % 64);
+  if ((a->probed[at] & bit) == 0) {
+    a->probed[at] |= bit;
+    a->probe_mask.assign(mask_words(size), 0);
+    a->probe_mask[position / 64] = bit;
+    closure_in_component(a, component, a->probe_mask);
+    std::size_t reached = 0;
+    for (std::uint64_t word : a->result_mask) {
+      reached += static_cast<std::size_t>(__builtin_popcountll(word));
+    }
+    if (reached == size) a->saturating[at] |= bit;
+  }
+  return (a->saturating[at] & bit) != 0;
+}
+
 // Leaves in analysis->result_mask closure(W) & R for W = analysis->
 // seed_mask. A W that holds a saturating attribute reaches all of R at
 // once; the attributes of W not yet probed are probed first, each closure
@@ -228,8 +251,8 @@ void fill_mask(std::vector<std::uint64_t>* mask, std::size_t size) {
 void reach_in_component(Analysis* a, std::uint32_t component) {
   const std::size_t size = ::component(*a->decomposition, component).size();
   const std::size_t count = mask_words(size);
-  std::uint64_t* probed = a->probed.data() + a->mask_starts[component];
-  std::uint64_t* saturating =
+  const std::uint64_t* probed = a->probed.data() + a->mask_starts[component];
+  const std::uint64_t* saturating =
       a->saturating.data() + a->mask_starts[component];
   const std::vector<std::uint64_t>& seed = a->seed_mask;
   for (std::size_t w = 0; w < count; ++w) {
@@ -241,22 +264,55 @@ void reach_in_component(Analysis* a, std::uint32_t component) {
   for (std::size_t w = 0; w < count; ++w) {
     for (std::uint64_t fresh = seed[w] & ~probed[w]; fresh != 0;
          fresh &= fresh - 1) {
-      int bit = __builtin_ctzll(fresh);
-      a->probe_mask.assign(count, 0);
-      a->probe_mask[w] = std::uint64_t{1} << bit;
-      closure_in_component(a, component, a->probe_mask);
-      probed[w] |= std::uint64_t{1} << bit;
-      std::size_t reached = 0;
-      for (std::uint64_t word : a->result_mask) {
-        reached += static_cast<std::size_t>(__builtin_popcountll(word));
-      }
-      if (reached == size) {
-        saturating[w] |= std::uint64_t{1} << bit;
-        return;  // result_mask already holds the whole component
+      std::size_t position =
+          w * 64 + static_cast<std::size_t>(__builtin_ctzll(fresh));
+      if (saturates(a, component, position)) {
+        fill_mask(&a->result_mask, size);
+        return;
       }
     }
   }
   closure_in_component(a, component, seed);
+}
+
+// The attributes that `id` alone brings into Z in one step: itself and the
+// components it saturates, as a mask over all attributes; computed on
+// first use.
+const std::uint64_t* one_step(Analysis* a, AttributeId id) {
+  const std::size_t words = a->attribute_words;
+  std::uint64_t* bits = a->one_step.data() + id * words;
+  if (a->one_step_known[id]) return bits;
+  a->one_step_known[id] = 1;
+  bits[id / 64] |= std::uint64_t{1} << (id % 64);
+  for (std::size_t k = a->component_starts[id];
+       k < a->component_starts[id + 1]; ++k) {
+    std::uint32_t c = a->component_ids[k];
+    AttributeSet r = component(*a->decomposition, c);
+    std::size_t position =
+        static_cast<std::size_t>(std::lower_bound(r.begin(), r.end(), id) -
+                                 r.begin());
+    if (!saturates(a, c, position)) continue;
+    for (AttributeId other : r) {
+      bits[other / 64] |= std::uint64_t{1} << (other % 64);
+    }
+  }
+  return bits;
+}
+
+// True when the attributes of the left side, each with what it alone
+// brings in one step, already hold the right side.
+bool reached_in_one_step(Analysis* a, const Dependency& dep) {
+  const std::size_t words = a->attribute_words;
+  if (words == 0) return false;
+  a->one_step_union.assign(words, 0);
+  for (AttributeId id : dep.left) {
+    const std::uint64_t* bits = one_step(a, id);
+    for (std::size_t w = 0; w < words; ++w) a->one_step_union[w] |= bits[w];
+  }
+  for (AttributeId id : dep.right) {
+    if (((a->one_step_union[id / 64] >> (id % 64)) & 1) == 0) return false;
+  }
+  return true;
 }
 
 bool component_holds(const Analysis& a, AttributeId id,
@@ -305,7 +361,7 @@ bool reach(Analysis* a, const Dependency& dep, bool stop_early) {
   const std::uint32_t stamp = a->reach_stamp;
   for (AttributeId id : dep.left) {
     a->in_reach[id] = stamp;
-    a->reached.push_back(id);
+    if (!stop_early) a->reached.push_back(id);
   }
   std::size_t missing = 0;
   for (AttributeId id : dep.right) {
@@ -313,7 +369,8 @@ bool reach(Analysis* a, const Dependency& dep, bool stop_early) {
     a->in_right[id] = stamp;
     ++missing;
   }
-  if (stop_early && (missing == 0 || inside_one_component(*a, dep))) {
+  if (stop_early && (missing == 0 || inside_one_component(*a, dep) ||
+                     reached_in_one_step(a, dep))) {
     return true;
   }
 
@@ -330,8 +387,7 @@ bool reach(Analysis* a, const Dependency& dep, bool stop_early) {
   const std::uint32_t none = static_cast<std::uint32_t>(-1);
   for (AttributeId id : dep.left) enqueue_components_of(id, none);
 
-  bool done = missing == 0 && stop_early;
-  for (std::size_t head = 0; head < a->worklist.size() && !done; ++head) {
+  for (std::size_t head = 0; head < a->worklist.size(); ++head) {
     std::uint32_t c = a->worklist[head];
     a->queued[c] = 0;
     AttributeSet r = component(*a->decomposition, c);
@@ -342,18 +398,27 @@ bool reach(Analysis* a, const Dependency& dep, bool stop_early) {
       }
     }
     reach_in_component(a, c);
-    for (std::size_t w = 0; w < a->seed_mask.size() && !done; ++w) {
-      std::uint64_t fresh = a->result_mask[w] & ~a->seed_mask[w];
-      while (fresh != 0 && !done) {
-        int bit = __builtin_ctzll(fresh);
-        fresh &= fresh - 1;
-        AttributeId id = r.first[w * 64 + static_cast<std::size_t>(bit)];
+    // Takes the new attributes into Z first, and queues their components
+    // only when the right side is still not reached.
+    const std::size_t words = a->seed_mask.size();
+    for (std::size_t w = 0; w < words; ++w) {
+      a->seed_mask[w] = a->result_mask[w] & ~a->seed_mask[w];
+      for (std::uint64_t fresh = a->seed_mask[w]; fresh != 0;
+           fresh &= fresh - 1) {
+        AttributeId id =
+            r.first[w * 64 + static_cast<std::size_t>(__builtin_ctzll(fresh))];
         a->in_reach[id] = stamp;
-        a->reached.push_back(id);
-        if (a->in_right[id] == stamp && --missing == 0 && stop_early) {
-          done = true;
-        }
-        enqueue_components_of(id, c);
+        if (!stop_early) a->reached.push_back(id);
+        if (a->in_right[id] == stamp) --missing;
+      }
+    }
+    if (stop_early && missing == 0) break;
+    for (std::size_t w = 0; w < words; ++w) {
+      for (std::uint64_t fresh = a->seed_mask[w]; fresh != 0;
+           fresh &= fresh - 1) {
+        enqueue_components_of(
+            r.first[w * 64 + static_cast<std::size_t>(__builtin_ctzll(fresh))],
+            c);
       }
     }
   }
@@ -371,6 +436,7 @@ void cover_attributes(Analysis* a, AttributeSet set) {
   a->component_starts.resize(bound + 1, a->component_starts.back());
   a->left_starts.resize(bound + 1, a->left_starts.back());
   a->component_bits.resize(bound * a->component_words, 0);
+  a->attribute_words = 0;  // the one-step masks were sized for fewer
   for (auto* v : {&a->in_closure, &a->in_target, &a->target_bit, &a->in_reach,
                   &a->in_right}) {
     v->resize(bound, 0);
@@ -416,6 +482,11 @@ Analysis make_analysis(const Decomposition& decomposition,
         a.component_bits[id * words + c / 64] |= std::uint64_t{1} << (c % 64);
       }
     }
+  }
+  if (a.attribute_count * mask_words(a.attribute_count) <= kOneStepLimit) {
+    a.attribute_words = mask_words(a.attribute_count);
+    a.one_step.assign(a.attribute_count * a.attribute_words, 0);
+    a.one_step_known.assign(a.attribute_count, 0);
   }
   a.mask_starts.assign(components + 1, 0);
   for (std::size_t c = 0; c < components; ++c) {

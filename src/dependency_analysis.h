@@ -63,6 +63,14 @@ struct Analysis {
   std::vector<std::uint64_t> probed;
   std::vector<std::uint64_t> saturating;
 
+  // Per attribute a, `attribute_words` words at one_step[a * words]: a and
+  // the components that a saturates, once one_step_known[a] is set. Empty
+  // when that would be big.
+  std::size_t attribute_words = 0;
+  std::vector<std::uint64_t> one_step;
+  std::vector<std::uint8_t> one_step_known;
+  std::vector<std::uint64_t> one_step_union;
+
   // Scratch of one closure: entries equal to `closure_stamp` are current.
   std::uint32_t closure_stamp = 0;
   std::vector<std::uint32_t> in_closure;     // per attribute
