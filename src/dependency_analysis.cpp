@@ -20,8 +20,9 @@ std::size_t mask_words(std::size_t bits) { return (bits + 63) / 64; }
 
 // The per-attribute component masks are kept up to this many words.
 constexpr std::size_t kComponentBitsLimit = std::size_t{1} << 20;
-// The one-step masks of all attributes are kept up to this many words.
-constexpr std::size_t kOneStepLimit = std::size_t{1} << 20;
+// The one-step and saturation masks of all attributes are kept up to
+// this many words each.
+constexpr std::size_t kOneStepLimit = std::size_t{1} << 19;
 
 // Fills starts/ids with, for each attribute, the items whose sets hold it,
 // each list in the order of `order` (a permutation of the items).
@@ -299,18 +300,54 @@ const std::uint64_t* one_step(Analysis* a, AttributeId id) {
   return bits;
 }
 
-// True when the attributes of the left side, each with what it alone
-// brings in one step, already hold the right side.
-bool reached_in_one_step(Analysis* a, const Dependency& dep) {
+// Everything `id` reaches through saturating attributes alone: the least
+// set holding `id` that holds the one-step mask of each of its attributes.
+// Computed on first use; masks already known are taken whole, being closed.
+const std::uint64_t* saturation_reach(Analysis* a, AttributeId id) {
+  const std::size_t words = a->attribute_words;
+  std::uint64_t* reach = a->saturation.data() + id * words;
+  if (a->saturation_known[id]) return reach;
+  std::vector<std::uint64_t>& expanded = a->saturation_done;
+  expanded.assign(words, 0);
+  reach[id / 64] |= std::uint64_t{1} << (id % 64);
+  for (bool grew = true; grew;) {
+    grew = false;
+    for (std::size_t w = 0; w < words; ++w) {
+      for (std::uint64_t fresh = reach[w] & ~expanded[w]; fresh != 0;
+           fresh = reach[w] & ~expanded[w]) {
+        AttributeId next = static_cast<AttributeId>(
+            w * 64 + static_cast<std::size_t>(__builtin_ctzll(fresh)));
+        const bool closed = a->saturation_known[next] != 0;
+        const std::uint64_t* step = closed
+                                        ? a->saturation.data() + next * words
+                                        : one_step(a, next);
+        expanded[w] |= std::uint64_t{1} << (next % 64);
+        for (std::size_t v = 0; v < words; ++v) {
+          if (step[v] & ~reach[v]) grew = true;
+          reach[v] |= step[v];
+          if (closed) expanded[v] |= step[v];
+        }
+      }
+    }
+  }
+  a->saturation_known[id] = 1;
+  return reach;
+}
+
+// True when the right side is reached through saturating attributes
+// alone. What they reach is part of the true Z, so a yes is final and a no
+// leaves the question to the full test.
+bool reached_by_saturation(Analysis* a, const Dependency& dep) {
   const std::size_t words = a->attribute_words;
   if (words == 0) return false;
-  a->one_step_union.assign(words, 0);
+  std::vector<std::uint64_t>& z = a->saturation_union;
+  z.assign(words, 0);
   for (AttributeId id : dep.left) {
-    const std::uint64_t* bits = one_step(a, id);
-    for (std::size_t w = 0; w < words; ++w) a->one_step_union[w] |= bits[w];
+    const std::uint64_t* reach = saturation_reach(a, id);
+    for (std::size_t w = 0; w < words; ++w) z[w] |= reach[w];
   }
   for (AttributeId id : dep.right) {
-    if (((a->one_step_union[id / 64] >> (id % 64)) & 1) == 0) return false;
+    if (((z[id / 64] >> (id % 64)) & 1) == 0) return false;
   }
   return true;
 }
@@ -370,7 +407,7 @@ bool reach(Analysis* a, const Dependency& dep, bool stop_early) {
     ++missing;
   }
   if (stop_early && (missing == 0 || inside_one_component(*a, dep) ||
-                     reached_in_one_step(a, dep))) {
+                     reached_by_saturation(a, dep))) {
     return true;
   }
 
@@ -487,6 +524,8 @@ Analysis make_analysis(const Decomposition& decomposition,
     a.attribute_words = mask_words(a.attribute_count);
     a.one_step.assign(a.attribute_count * a.attribute_words, 0);
     a.one_step_known.assign(a.attribute_count, 0);
+    a.saturation.assign(a.attribute_count * a.attribute_words, 0);
+    a.saturation_known.assign(a.attribute_count, 0);
   }
   a.mask_starts.assign(components + 1, 0);
   for (std::size_t c = 0; c < components; ++c) {

@@ -69,7 +69,12 @@ struct Analysis {
   std::size_t attribute_words = 0;
   std::vector<std::uint64_t> one_step;
   std::vector<std::uint8_t> one_step_known;
-  std::vector<std::uint64_t> one_step_union;
+  // Likewise in `saturation`: all that a reaches through saturating
+  // attributes alone, once saturation_known[a] is set.
+  std::vector<std::uint64_t> saturation;
+  std::vector<std::uint8_t> saturation_known;
+  std::vector<std::uint64_t> saturation_union;
+  std::vector<std::uint64_t> saturation_done;
 
   // Scratch of one closure: entries equal to `closure_stamp` are current.
   std::uint32_t closure_stamp = 0;
