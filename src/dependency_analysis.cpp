@@ -20,6 +20,10 @@ std::size_t mask_words(std::size_t bits) { return (bits + 63) / 64; }
 
 // The per-attribute component masks are kept up to this many words.
 constexpr std::size_t kComponentBitsLimit = std::size_t{1} << 20;
+// Closures run without a limit, except the probes made for the one-step
+// masks (see Analysis::probe_budget).
+constexpr std::size_t kNoBudget = static_cast<std::size_t>(-1);
+
 // The one-step and saturation masks of all attributes are kept up to
 // this many words each.
 constexpr std::size_t kOneStepLimit = std::size_t{1} << 19;
@@ -124,8 +128,11 @@ void memo_grow(ClosureMemo* memo) {
 // Closes the seed, a non-empty part of the target component, under the
 // whole list, and leaves in analysis->result_mask the part of the closure
 // inside the component. Stops as soon as the whole component is reached.
-void close_within(Analysis* a, AttributeSet target,
-                  const std::vector<std::uint64_t>& seed) {
+// Gives up, returning false with result_mask unfinished, once it has
+// walked `budget` entries of the attributes' lists.
+bool close_within(Analysis* a, AttributeSet target,
+                  const std::vector<std::uint64_t>& seed,
+                  std::size_t budget = kNoBudget) {
   next_stamp(&a->closure_stamp, {&a->in_closure, &a->in_target});
   if (a->closure_stamp == 1) {
     for (Analysis::DependencyCell& cell : a->cells) cell.stamp = 0;
@@ -167,13 +174,15 @@ void close_within(Analysis* a, AttributeSet target,
       add(list.ids[k]);
     }
   };
-  if (covered == size) return;
+  if (covered == size) return true;
   for (std::uint32_t d : a->empty_left) fire(d);
   for (std::size_t head = 0;
        head < a->closure_queue.size() && covered < size; ++head) {
     AttributeId id = a->closure_queue[head];
-    for (std::size_t k = a->left_starts[id]; k < a->left_starts[id + 1];
-         ++k) {
+    std::size_t first = a->left_starts[id], last = a->left_starts[id + 1];
+    if (last - first > budget) last = first + budget;
+    budget -= last - first;
+    for (std::size_t k = first; k < last; ++k) {
       std::uint32_t d = a->left_ids[k];
       Analysis::DependencyCell& cell = a->cells[d];
       if (cell.stamp != stamp) {
@@ -182,16 +191,19 @@ void close_within(Analysis* a, AttributeSet target,
       }
       if (--cell.missing == 0) {
         fire(d);
-        if (covered == size) return;
+        if (covered == size) return true;
       }
     }
+    if (last != a->left_starts[id + 1]) return false;
   }
+  return true;
 }
 
 // Leaves in analysis->result_mask closure(W) & R for the component and the
 // mask W of its positions, from the memo when it is there.
-void closure_in_component(Analysis* a, std::uint32_t component,
-                          const std::vector<std::uint64_t>& seed) {
+bool closure_in_component(Analysis* a, std::uint32_t component,
+                          const std::vector<std::uint64_t>& seed,
+                          std::size_t budget = kNoBudget) {
   AttributeSet target = ::component(*a->decomposition, component);
   const std::size_t count = mask_words(target.size());
   const std::uint64_t* key = seed.data();
@@ -202,9 +214,9 @@ void closure_in_component(Analysis* a, std::uint32_t component,
     auto value = memo->words.begin() +
                  static_cast<std::ptrdiff_t>(slot->offset + count);
     a->result_mask.assign(value, value + static_cast<std::ptrdiff_t>(count));
-    return;
+    return true;
   }
-  close_within(a, target, seed);
+  if (!close_within(a, target, seed, budget)) return false;
   if (memo->words.size() + 2 * count > memo->word_limit) {
     memo_clear(memo, memo->slots.size());
     slot = memo_slot(memo, hash, component, key, count);
@@ -216,6 +228,7 @@ void closure_in_component(Analysis* a, std::uint32_t component,
   memo->words.insert(memo->words.end(), a->result_mask.begin(),
                      a->result_mask.end());
   if (++memo->entries * 2 > memo->slots.size()) memo_grow(memo);
+  return true;
 }
 
 // Sets `mask` to every position of a component of `size` attributes.
@@ -226,16 +239,20 @@ void fill_mask(std::vector<std::uint64_t>* mask, std::size_t size) {
 
 // Whether the closure of the attribute at `position` alone holds the whole
 // component, looked up once per component and position; result_mask is
-// left undefined.
-bool saturates(Analysis* a, std::uint32_t component, std::size_t position) {
+// left undefined. With a budget the answer may be a false no, and is then
+// not kept.
+bool saturates(Analysis* a, std::uint32_t component, std::size_t position,
+               std::size_t budget = kNoBudget) {
   const std::size_t size = ::component(*a->decomposition, component).size();
   const std::size_t at = a->mask_starts[component] + position / 64;
   const std::uint64_t bit = std::uint64_t{1} << (position % 64);
   if ((a->probed[at] & bit) == 0) {
-    a->probed[at] |= bit;
     a->probe_mask.assign(mask_words(size), 0);
     a->probe_mask[position / 64] = bit;
-    closure_in_component(a, component, a->probe_mask);
+    if (!closure_in_component(a, component, a->probe_mask, budget)) {
+      return false;
+    }
+    a->probed[at] |= bit;
     std::size_t reached = 0;
     for (std::uint64_t word : a->result_mask) {
       reached += static_cast<std::size_t>(__builtin_popcountll(word));
@@ -278,7 +295,8 @@ void reach_in_component(Analysis* a, std::uint32_t component) {
 
 // The attributes that `id` alone brings into Z in one step: itself and the
 // components it saturates, as a mask over all attributes; computed on
-// first use.
+// first use. A probe that gives up counts as a no here, which keeps the
+// mask a part of the true one.
 const std::uint64_t* one_step(Analysis* a, AttributeId id) {
   const std::size_t words = a->attribute_words;
   std::uint64_t* bits = a->one_step.data() + id * words;
@@ -292,7 +310,7 @@ const std::uint64_t* one_step(Analysis* a, AttributeId id) {
     std::size_t position =
         static_cast<std::size_t>(std::lower_bound(r.begin(), r.end(), id) -
                                  r.begin());
-    if (!saturates(a, c, position)) continue;
+    if (!saturates(a, c, position, a->probe_budget * (r.size() + 1))) continue;
     for (AttributeId other : r) {
       bits[other / 64] |= std::uint64_t{1} << (other % 64);
     }

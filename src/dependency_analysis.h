@@ -75,6 +75,11 @@ struct Analysis {
   std::vector<std::uint8_t> saturation_known;
   std::vector<std::uint64_t> saturation_union;
   std::vector<std::uint64_t> saturation_done;
+  // The probes made for the one-step masks give up past this many list
+  // entries for each attribute of the component and one more, so that an
+  // attribute whose closure is long but never holds its component costs
+  // little; the worklist still probes it in full when it needs to.
+  std::size_t probe_budget = 32;
 
   // Scratch of one closure: entries equal to `closure_stamp` are current.
   std::uint32_t closure_stamp = 0;

@@ -156,8 +156,8 @@ TEST(Differential, SmallSchemas) { run_seeds(small_input, 1, 4000); }
 TEST(Differential, Chains) { run_seeds(chain_input, 2, 400); }
 TEST(Differential, WideComponents) { run_seeds(wide_input, 3, 200); }
 
-// The same inputs with the memo dropped after nearly every entry and the
-// stamps about to wrap around.
+// The same inputs with the memo dropped after nearly every entry, the
+// stamps about to wrap around, and probes that give up at once or soon.
 TEST(Differential, MemoLimitsAndStampWrapAround) {
   Rng rng(4);
   for (int i = 0; i < 500; ++i) {
@@ -166,6 +166,7 @@ TEST(Differential, MemoLimitsAndStampWrapAround) {
     Analysis analysis =
         make_analysis(schema.decomposition, schema.dependencies);
     analysis.memo.word_limit = 3;
+    analysis.probe_budget = static_cast<std::size_t>(i % 3);
     analysis.closure_stamp = std::numeric_limits<std::uint32_t>::max() - 2;
     analysis.reach_stamp = std::numeric_limits<std::uint32_t>::max() - 1;
     for (int round = 0; round < 3; ++round) {
