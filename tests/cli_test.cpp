@@ -96,6 +96,51 @@ class Cli : public testing::Test {
     return r;
   }
 
+  // Runs the tool with its standard input and output on pipes: `input` is
+  // written to the one, and the other is read to its end.
+  ToolRun run_piped(const std::vector<std::string>& args,
+                    const std::string& input) const {
+    fs::path err = path(".stderr");
+    int in_pipe[2], out_pipe[2];
+    if (pipe(in_pipe) != 0 || pipe(out_pipe) != 0) return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+      int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      dup2(in_pipe[0], 0);
+      dup2(out_pipe[1], 1);
+      dup2(err_fd, 2);
+      close(in_pipe[1]);
+      close(out_pipe[0]);
+      std::vector<char*> argv{const_cast<char*>(FDPRESERVE_BINARY)};
+      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      argv.push_back(nullptr);
+      execv(FDPRESERVE_BINARY, argv.data());
+      _exit(127);
+    }
+    close(in_pipe[0]);
+    close(out_pipe[1]);
+    std::thread feed([&] {
+      for (std::size_t done = 0; done < input.size();) {
+        ssize_t n = write(in_pipe[1], input.data() + done, input.size() - done);
+        if (n <= 0) break;
+        done += static_cast<std::size_t>(n);
+      }
+      close(in_pipe[1]);
+    });
+    ToolRun r;
+    char buffer[4096];
+    for (ssize_t n; (n = read(out_pipe[0], buffer, sizeof buffer)) > 0;) {
+      r.out.append(buffer, static_cast<std::size_t>(n));
+    }
+    close(out_pipe[0]);
+    feed.join();
+    int wstatus = 0;
+    waitpid(pid, &wstatus, 0);
+    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.err = read_file(err);
+    return r;
+  }
+
   fs::path dir_;
 };
 
@@ -246,6 +291,41 @@ TEST_F(Cli, OutOfMemory) {
   EXPECT_EQ(r.err, kOutOfMemory);
   EXPECT_EQ(r.out, "");
   EXPECT_EQ(read_file(path("report")).find(kPreserving), std::string::npos);
+}
+
+// The report on standard output, after the report the one line break.
+TEST_F(Cli, InputFromAPipeAndReportToStandardOutput) {
+  const std::string input = read_file(fixture("overview_crlf.txt"));
+  ToolRun r = run_piped({"/dev/stdin", "/dev/stdout"}, input);
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(show(r.out),
+            show("A,B\nB,C\n\nC->B\nB->A\nC->A\n\n\n" + kPreserving + "\n"));
+}
+
+TEST_F(Cli, LongLinesAndManyLines) {
+  struct Large {
+    std::string name;
+    std::string input;
+    std::string report;
+  };
+  const std::string huge(64 << 20, 'x');
+  std::string many = "A,B\n\n";
+  for (int i = 0; i < 1000000; ++i) many += i % 2 ? "A->B\n" : "B->A\n";
+  const Large cases[] = {
+      {"64 MiB line", huge + "\n\n" + huge + "->" + huge + "\n",
+       huge + "\n\n" + huge + "->" + huge + "\n\n\n" + kPreserving},
+      {"10^6 lines", many, many + "\n\n" + kPreserving},
+      {"10^6 lines, one lost", many + "A->C\n", many + "A->C\n\n\n" + kNotPreserving},
+  };
+  for (const Large& c : cases) {
+    write_file(path("input"), c.input);
+    ToolRun r = run({path("input").string(), path("report").string()});
+    EXPECT_EQ(r.status, 0) << c.name;
+    EXPECT_EQ(r.out, "\n") << c.name;
+    EXPECT_EQ(r.err, "") << c.name;
+    EXPECT_TRUE(read_file(path("report")) == c.report) << c.name;
+  }
 }
 
 // Each line is in the report before the next one is read: a pipe feeds the

@@ -127,6 +127,13 @@ void expect_agreement(const std::string& text, Analysis* analysis,
         reference::preserves(ref_list[i], ref_components, ref_list);
     ASSERT_EQ(preserves_at(analysis, i), expected)
         << show(text) << " dependency " << i;
+    // The whole of Z, as the explanations report it.
+    Dependency d = dependency(schema.dependencies, i);
+    ASSERT_EQ(reach_all(analysis, d), expected) << show(text) << " " << i;
+    const std::vector<AttributeId>& z = analysis->reached;
+    ASSERT_EQ(reference::names_of(schema.names, {z.data(), z.data() + z.size()}),
+              reference::reach(ref_list[i], ref_components, ref_list))
+        << show(text) << " dependency " << i;
     if (expected) ++count;
     if (!expected && leading == n) leading = i;
   }

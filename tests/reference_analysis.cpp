@@ -31,9 +31,9 @@ AttributeSet closure(const AttributeSet& set, const DependencyList& list) {
   return w;
 }
 
-bool preserves(const Dependency& dependency,
-               const Decomposition& decomposition,
-               const DependencyList& list) {
+AttributeSet reach(const Dependency& dependency,
+                   const Decomposition& decomposition,
+                   const DependencyList& list) {
   AttributeSet z = dependency.left;
   bool grew = true;
   while (grew) {
@@ -45,7 +45,13 @@ bool preserves(const Dependency& dependency,
       }
     }
   }
-  return includes(z, dependency.right);
+  return z;
+}
+
+bool preserves(const Dependency& dependency,
+               const Decomposition& decomposition,
+               const DependencyList& list) {
+  return includes(reach(dependency, decomposition, list), dependency.right);
 }
 
 std::size_t count_preserved(const Decomposition& decomposition,

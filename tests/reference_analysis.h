@@ -29,6 +29,10 @@ using Decomposition = std::vector<AttributeSet>;
 using DependencyList = std::vector<Dependency>;
 
 AttributeSet closure(const AttributeSet& set, const DependencyList& list);
+// Z at its fixpoint for the dependency's left side.
+AttributeSet reach(const Dependency& dependency,
+                   const Decomposition& decomposition,
+                   const DependencyList& list);
 bool preserves(const Dependency& dependency,
                const Decomposition& decomposition,
                const DependencyList& list);
