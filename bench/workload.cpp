@@ -43,7 +43,8 @@ std::string join(const std::vector<int>& ids, const char* prefix) {
 // `count` distinct ids from [lo, hi].
 std::vector<int> distinct(Rng& rng, int count, int lo, int hi) {
   std::vector<int> out;
-  while (static_cast<int>(out.size()) < count && static_cast<int>(out.size()) <= hi - lo) {
+  while (static_cast<int>(out.size()) < count &&
+         static_cast<int>(out.size()) <= hi - lo) {
     int id = pick(rng, lo, hi);
     bool seen = false;
     for (int x : out) seen = seen || x == id;
@@ -82,12 +83,16 @@ void profile(long n, int m, Rng& rng) {
     // Mostly near one another, as columns of one table tend to be.
     int center = pick(rng, 0, m - 1);
     int spread = pick(rng, 0, 9) == 0 ? m : 10;
-    int lo = std::max(0, center - spread), hi = std::min(m - 1, center + spread);
-    int size = pick(rng, 0, 9) < 2 ? 1 : pick(rng, 0, 9) < 6 ? 2 : pick(rng, 3, 4);
+    int lo = std::max(0, center - spread),
+        hi = std::min(m - 1, center + spread);
+    int size = pick(rng, 0, 9) < 2   ? 1
+               : pick(rng, 0, 9) < 6 ? 2
+                                     : pick(rng, 3, 4);
     std::vector<int> both = distinct(rng, size + 1, lo, hi);
     int right = both.back();
     both.pop_back();
-    std::string line = join(both, "col_") + "->col_" + std::to_string(right) + "\n";
+    std::string line =
+        join(both, "col_") + "->col_" + std::to_string(right) + "\n";
     std::fputs(line.c_str(), stdout);
   }
 }
@@ -114,7 +119,9 @@ void preserved(int attributes, int components, int width, int candidates,
     int start = c * (attributes - width) / std::max(1, components - 1);
     std::vector<int> part;
     for (int i = 0; i < width; ++i) part.push_back((start + i) % attributes);
-    if (c % 3 == 2) part[static_cast<std::size_t>(pick(rng, 0, width - 1))] = pick(rng, 0, attributes - 1);
+    if (c % 3 == 2)
+      part[static_cast<std::size_t>(pick(rng, 0, width - 1))] =
+          pick(rng, 0, attributes - 1);
     parts.push_back(part);
     head += join(part, "t") + "\n";
   }
@@ -135,8 +142,10 @@ void preserved(int attributes, int components, int width, int candidates,
     std::string text = head;
     for (const std::string& line : lines) text += line + "\n";
     std::istringstream in(text);
-    SchemaInput schema = read_schema_input(in, [](std::string_view) { return true; });
-    Analysis analysis = make_analysis(schema.decomposition, schema.dependencies);
+    SchemaInput schema =
+        read_schema_input(in, [](std::string_view) { return true; });
+    Analysis analysis =
+        make_analysis(schema.decomposition, schema.dependencies);
     std::vector<std::string> kept;
     for (std::size_t i = 0; i < lines.size(); ++i) {
       if (preserves_at(&analysis, i)) kept.push_back(lines[i]);
@@ -171,7 +180,9 @@ int main(int argc, char** argv) {
               static_cast<int>(arg(4, 12)), static_cast<int>(arg(5, 17500)),
               static_cast<int>(arg(7, 59)), static_cast<int>(arg(8, 6)), rng);
   } else {
-    std::fputs("usage: fdpreserve_workload chain|profile|sparse|preserved ...\n", stderr);
+    std::fputs(
+        "usage: fdpreserve_workload chain|profile|sparse|preserved ...\n",
+        stderr);
     return 2;
   }
   return 0;

@@ -91,16 +91,16 @@ std::uint64_t hash_mask(std::uint32_t component, const std::uint64_t* words,
 
 // Finds the slot of (component, key), or the empty slot where it belongs.
 ClosureMemo::Slot* memo_slot(ClosureMemo* memo, std::uint64_t hash,
-                             std::uint32_t component,
-                             const std::uint64_t* key, std::size_t count) {
+                             std::uint32_t component, const std::uint64_t* key,
+                             std::size_t count) {
   std::size_t mask = memo->slots.size() - 1;
   for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
     ClosureMemo::Slot& slot = memo->slots[i];
     if (slot.offset == ClosureMemo::kEmpty) return &slot;
     if (slot.hash == hash && slot.component == component &&
-        std::equal(key, key + count, memo->words.begin() +
-                                         static_cast<std::ptrdiff_t>(
-                                             slot.offset))) {
+        std::equal(
+            key, key + count,
+            memo->words.begin() + static_cast<std::ptrdiff_t>(slot.offset))) {
       return &slot;
     }
   }
@@ -176,8 +176,8 @@ bool close_within(Analysis* a, AttributeSet target,
   };
   if (covered == size) return true;
   for (std::uint32_t d : a->empty_left) fire(d);
-  for (std::size_t head = 0;
-       head < a->closure_queue.size() && covered < size; ++head) {
+  for (std::size_t head = 0; head < a->closure_queue.size() && covered < size;
+       ++head) {
     AttributeId id = a->closure_queue[head];
     std::size_t first = a->left_starts[id], last = a->left_starts[id + 1];
     if (last - first > budget) last = first + budget;
@@ -211,8 +211,8 @@ bool closure_in_component(Analysis* a, std::uint32_t component,
   std::uint64_t hash = hash_mask(component, key, count);
   ClosureMemo::Slot* slot = memo_slot(memo, hash, component, key, count);
   if (slot->offset != ClosureMemo::kEmpty) {
-    auto value = memo->words.begin() +
-                 static_cast<std::ptrdiff_t>(slot->offset + count);
+    auto value =
+        memo->words.begin() + static_cast<std::ptrdiff_t>(slot->offset + count);
     a->result_mask.assign(value, value + static_cast<std::ptrdiff_t>(count));
     return true;
   }
@@ -303,13 +303,12 @@ const std::uint64_t* one_step(Analysis* a, AttributeId id) {
   if (a->one_step_known[id]) return bits;
   a->one_step_known[id] = 1;
   bits[id / 64] |= std::uint64_t{1} << (id % 64);
-  for (std::size_t k = a->component_starts[id];
-       k < a->component_starts[id + 1]; ++k) {
+  for (std::size_t k = a->component_starts[id]; k < a->component_starts[id + 1];
+       ++k) {
     std::uint32_t c = a->component_ids[k];
     AttributeSet r = component(*a->decomposition, c);
-    std::size_t position =
-        static_cast<std::size_t>(std::lower_bound(r.begin(), r.end(), id) -
-                                 r.begin());
+    std::size_t position = static_cast<std::size_t>(
+        std::lower_bound(r.begin(), r.end(), id) - r.begin());
     if (!saturates(a, c, position, a->probe_budget * (r.size() + 1))) continue;
     for (AttributeId other : r) {
       bits[other / 64] |= std::uint64_t{1} << (other % 64);
@@ -336,9 +335,8 @@ const std::uint64_t* saturation_reach(Analysis* a, AttributeId id) {
         AttributeId next = static_cast<AttributeId>(
             w * 64 + static_cast<std::size_t>(__builtin_ctzll(fresh)));
         const bool closed = a->saturation_known[next] != 0;
-        const std::uint64_t* step = closed
-                                        ? a->saturation.data() + next * words
-                                        : one_step(a, next);
+        const std::uint64_t* step =
+            closed ? a->saturation.data() + next * words : one_step(a, next);
         expanded[w] |= std::uint64_t{1} << (next % 64);
         for (std::size_t v = 0; v < words; ++v) {
           if (step[v] & ~reach[v]) grew = true;
@@ -387,8 +385,10 @@ bool inside_one_component(const Analysis& a, const Dependency& dep) {
   if (words != 0) {
     for (std::size_t w = 0; w < words; ++w) {
       std::uint64_t common = ~std::uint64_t{0};
-      for (AttributeId id : dep.left) common &= a.component_bits[id * words + w];
-      for (AttributeId id : dep.right) common &= a.component_bits[id * words + w];
+      for (AttributeId id : dep.left)
+        common &= a.component_bits[id * words + w];
+      for (AttributeId id : dep.right)
+        common &= a.component_bits[id * words + w];
       if (common != 0) return true;
     }
     return false;
@@ -558,8 +558,9 @@ Analysis make_analysis(const Decomposition& decomposition,
   a.cells.resize(n);
   for (std::size_t i = 0; i < n; ++i) {
     Dependency d = dependency(dependencies, i);
-    a.cells[i] = {0, 0, static_cast<std::uint32_t>(d.left.size()),
-                  d.right.size() == 1 ? d.right.first[0] : Analysis::kManyRight};
+    a.cells[i] = {
+        0, 0, static_cast<std::uint32_t>(d.left.size()),
+        d.right.size() == 1 ? d.right.first[0] : Analysis::kManyRight};
   }
   a.in_reach.assign(a.attribute_count, 0);
   a.in_right.assign(a.attribute_count, 0);
@@ -597,8 +598,7 @@ bool reach_all(Analysis* analysis, const Dependency& dependency) {
   return reach(analysis, dependency, false);
 }
 
-bool preserves(const Dependency& dependency,
-               const Decomposition& decomposition,
+bool preserves(const Dependency& dependency, const Decomposition& decomposition,
                const DependencyList& dependencies) {
   Analysis a = make_analysis(decomposition, dependencies);
   cover_attributes(&a, dependency.left);

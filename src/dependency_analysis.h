@@ -83,9 +83,9 @@ struct Analysis {
 
   // Scratch of one closure: entries equal to `closure_stamp` are current.
   std::uint32_t closure_stamp = 0;
-  std::vector<std::uint32_t> in_closure;     // per attribute
-  std::vector<std::uint32_t> in_target;      // per attribute
-  std::vector<std::uint32_t> target_bit;     // per attribute
+  std::vector<std::uint32_t> in_closure;  // per attribute
+  std::vector<std::uint32_t> in_target;   // per attribute
+  std::vector<std::uint32_t> target_bit;  // per attribute
   // Per dependency, side by side for the closure's inner loop: the stamp,
   // the number of its left side's attributes not yet in the closure, the
   // size of its left side, and its right side when that is one attribute
@@ -102,11 +102,11 @@ struct Analysis {
 
   // Scratch of one preservation test, likewise.
   std::uint32_t reach_stamp = 0;
-  std::vector<std::uint32_t> in_reach;   // per attribute: in Z
-  std::vector<std::uint32_t> in_right;   // per attribute: in Y
-  std::vector<std::uint8_t> queued;      // per component
+  std::vector<std::uint32_t> in_reach;  // per attribute: in Z
+  std::vector<std::uint32_t> in_right;  // per attribute: in Y
+  std::vector<std::uint8_t> queued;     // per component
   std::vector<std::uint32_t> worklist;
-  std::vector<AttributeId> reached;      // Z, in the order reached
+  std::vector<AttributeId> reached;  // Z, in the order reached
   std::vector<std::uint64_t> seed_mask;
   std::vector<std::uint64_t> probe_mask;
   std::vector<std::uint64_t> result_mask;
@@ -123,8 +123,7 @@ std::vector<AttributeId> closure(AttributeSet set,
                                  const DependencyList& dependencies);
 
 // True when `dependency` is preserved by `decomposition`.
-bool preserves(const Dependency& dependency,
-               const Decomposition& decomposition,
+bool preserves(const Dependency& dependency, const Decomposition& decomposition,
                const DependencyList& dependencies);
 
 // The same test with the indexes of `analysis`, for dependency `index` of

@@ -61,7 +61,8 @@ bool write_bytes(std::FILE* file, std::string_view bytes, bool line_break) {
   if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
     return false;
   }
-  return !line_break || (std::fputc('\n', file) != EOF && std::fflush(file) == 0);
+  return !line_break ||
+         (std::fputc('\n', file) != EOF && std::fflush(file) == 0);
 }
 
 // The line sink of the reader: copies one line read into the report.
@@ -97,7 +98,8 @@ int main(int argc, char** argv) {
   if (report == nullptr) return fail(kOutputNotCreated, kStatusOutput);
 
   SchemaInput schema = read_schema_input(
-      input, [report](std::string_view line) { return echo_line(report, line); });
+      input,
+      [report](std::string_view line) { return echo_line(report, line); });
   switch (schema.status) {
     case ReadStatus::kOk:
       break;

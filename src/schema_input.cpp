@@ -165,18 +165,17 @@ AttributeId intern_name(AttributeNames* table, std::string_view name) {
 
 void split_names(std::string_view line, std::size_t start,
                  std::vector<std::string_view>* names) {
-  scan_names<false>(line, start, [names](std::string_view name,
-                                         std::uint64_t) {
+  scan_names<false>(line, start, [names](std::string_view name, std::uint64_t) {
     names->push_back(name);
   });
 }
 
 std::size_t split_left_side(std::string_view line,
                             std::vector<std::string_view>* names) {
-  return scan_names<true>(line, 0, [names](std::string_view name,
-                                           std::uint64_t) {
-               names->push_back(name);
-             }) +
+  return scan_names<true>(line, 0,
+                          [names](std::string_view name, std::uint64_t) {
+                            names->push_back(name);
+                          }) +
          2;
 }
 

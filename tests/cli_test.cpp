@@ -1,12 +1,11 @@
 // Runs the built tool on fixture files and compares the whole report,
 // standard output, standard error and the exit status byte for byte.
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -82,7 +81,8 @@ class Cli : public testing::Test {
         setrlimit(RLIMIT_CORE, &no_core);
       }
       std::vector<char*> argv{const_cast<char*>(FDPRESERVE_BINARY)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       execv(FDPRESERVE_BINARY, argv.data());
       _exit(127);
@@ -90,7 +90,8 @@ class Cli : public testing::Test {
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
     ToolRun r;
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.status =
+        WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     r.out = read_file(out);
     r.err = read_file(err);
     return r;
@@ -112,7 +113,8 @@ class Cli : public testing::Test {
       close(in_pipe[1]);
       close(out_pipe[0]);
       std::vector<char*> argv{const_cast<char*>(FDPRESERVE_BINARY)};
-      for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+      for (const std::string& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
       execv(FDPRESERVE_BINARY, argv.data());
       _exit(127);
@@ -136,7 +138,8 @@ class Cli : public testing::Test {
     feed.join();
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
-    r.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
+    r.status =
+        WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
     r.err = read_file(err);
     return r;
   }
@@ -161,8 +164,9 @@ TEST_F(Cli, Reports) {
       {"no_final_line_feed.txt", "A\nB\n\nA->B\n\n" + kNotPreserving},
       {"components_only.txt", "A,B\nB,C\n\n\n\n" + kPreserving},
       {"lost.txt", "A,B\nA,C\n\nA->B\nB->C\n\n\n" + kNotPreserving},
-      {"odd_bytes.txt", "\0\xFF,\x80\x1A\n\n\0\xFF->\x80\x1A\nA\rB->\xE9\n\n\n"s +
-                            kNotPreserving},
+      {"odd_bytes.txt",
+       "\0\xFF,\x80\x1A\n\n\0\xFF->\x80\x1A\nA\rB->\xE9\n\n\n"s +
+           kNotPreserving},
   };
   for (const ReportCase& c : cases) {
     fs::path report = path("report");
@@ -192,7 +196,8 @@ TEST_F(Cli, Examples) {
 }
 
 TEST_F(Cli, ArgumentsAfterTheSecondAreIgnored) {
-  ToolRun r = run({fixture("lost.txt").string(), path("report").string(), "x", "y"});
+  ToolRun r =
+      run({fixture("lost.txt").string(), path("report").string(), "x", "y"});
   EXPECT_EQ(r.status, 0);
   EXPECT_EQ(r.out, "\n");
   EXPECT_EQ(read_file(path("report")),
@@ -209,13 +214,15 @@ TEST_F(Cli, TooFewArguments) {
     EXPECT_EQ(r.err, kTooFewArguments) << args.size();
     EXPECT_EQ(r.out, "") << args.size();
   }
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir_), fs::directory_iterator()),
-            2);  // only the captured streams
+  EXPECT_EQ(
+      std::distance(fs::directory_iterator(dir_), fs::directory_iterator()),
+      2);  // only the captured streams
 }
 
 TEST_F(Cli, InputThatCannotBeOpened) {
   fs::create_directory(path("dir"));
-  for (const std::string& input : {path("missing").string(), path("dir").string()}) {
+  for (const std::string& input :
+       {path("missing").string(), path("dir").string()}) {
     ToolRun r = run({input, path("report").string()});
     EXPECT_EQ(r.status, 1) << input;
     EXPECT_EQ(r.err, kInputNotOpened) << input;
@@ -316,7 +323,8 @@ TEST_F(Cli, LongLinesAndManyLines) {
       {"64 MiB line", huge + "\n\n" + huge + "->" + huge + "\n",
        huge + "\n\n" + huge + "->" + huge + "\n\n\n" + kPreserving},
       {"10^6 lines", many, many + "\n\n" + kPreserving},
-      {"10^6 lines, one lost", many + "A->C\n", many + "A->C\n\n\n" + kNotPreserving},
+      {"10^6 lines, one lost", many + "A->C\n",
+       many + "A->C\n\n\n" + kNotPreserving},
   };
   for (const Large& c : cases) {
     write_file(path("input"), c.input);

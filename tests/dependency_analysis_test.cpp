@@ -91,9 +91,9 @@ TEST(DependencyAnalysis, Closure) {
     SchemaInput schema = read_text("A\n\n" + deps);
     AttributeSet a = component(schema.decomposition, 0);
     std::vector<AttributeId> c = closure(a, schema.dependencies);
-    EXPECT_EQ(reference::names_of(schema.names,
-                                  {c.data(), c.data() + c.size()}),
-              expected)
+    EXPECT_EQ(
+        reference::names_of(schema.names, {c.data(), c.data() + c.size()}),
+        expected)
         << show(deps);
     auto ref = reference::from_lists(schema.names, schema.dependencies);
     EXPECT_EQ(reference::closure({"A"}, ref), expected) << show(deps);
@@ -101,8 +101,8 @@ TEST(DependencyAnalysis, Closure) {
   // The closure of the empty set is empty, even with an empty left side.
   SchemaInput schema = read_text("A\n\n->A\n");
   EXPECT_TRUE(closure({}, schema.dependencies).empty());
-  EXPECT_TRUE(reference::closure({}, reference::from_lists(
-                                         schema.names, schema.dependencies))
+  EXPECT_TRUE(reference::closure(
+                  {}, reference::from_lists(schema.names, schema.dependencies))
                   .empty());
 }
 

@@ -95,20 +95,22 @@ std::string chain_input(Rng& rng) {
 std::string wide_input(Rng& rng) {
   std::vector<std::string> pool;
   std::size_t names = pick(rng, 70, 150);
-  for (std::size_t i = 0; i < names; ++i) pool.push_back("n" + std::to_string(i));
+  for (std::size_t i = 0; i < names; ++i)
+    pool.push_back("n" + std::to_string(i));
   std::string text;
   std::size_t components = pick(rng, 1, 3);
   for (std::size_t i = 0; i < components; ++i) {
     std::size_t first = pick(rng, 0, names / 3);
     std::size_t last = pick(rng, std::min(names - 1, first + 64), names - 1);
-    std::vector<std::string> part(pool.begin() + first, pool.begin() + last + 1);
+    std::vector<std::string> part(pool.begin() + first,
+                                  pool.begin() + last + 1);
     text += join(part) + "\n";
   }
   text += "\n";
   std::size_t deps = pick(rng, 1, 20);
   for (std::size_t i = 0; i < deps; ++i) {
-    text += join(some(rng, pool, 0, 2)) + "->" + join(some(rng, pool, 0, 2)) +
-            "\n";
+    text +=
+        join(some(rng, pool, 0, 2)) + "->" + join(some(rng, pool, 0, 2)) + "\n";
   }
   return text;
 }
@@ -123,16 +125,16 @@ void expect_agreement(const std::string& text, Analysis* analysis,
   std::size_t count = 0;
   std::size_t leading = n;
   for (std::size_t i = 0; i < n; ++i) {
-    bool expected =
-        reference::preserves(ref_list[i], ref_components, ref_list);
+    bool expected = reference::preserves(ref_list[i], ref_components, ref_list);
     ASSERT_EQ(preserves_at(analysis, i), expected)
         << show(text) << " dependency " << i;
     // The whole of Z, as the explanations report it.
     Dependency d = dependency(schema.dependencies, i);
     ASSERT_EQ(reach_all(analysis, d), expected) << show(text) << " " << i;
     const std::vector<AttributeId>& z = analysis->reached;
-    ASSERT_EQ(reference::names_of(schema.names, {z.data(), z.data() + z.size()}),
-              reference::reach(ref_list[i], ref_components, ref_list))
+    ASSERT_EQ(
+        reference::names_of(schema.names, {z.data(), z.data() + z.size()}),
+        reference::reach(ref_list[i], ref_components, ref_list))
         << show(text) << " dependency " << i;
     if (expected) ++count;
     if (!expected && leading == n) leading = i;

@@ -7,8 +7,7 @@ namespace reference {
 namespace {
 
 bool includes(const AttributeSet& outer, const AttributeSet& inner) {
-  return std::includes(outer.begin(), outer.end(), inner.begin(),
-                       inner.end());
+  return std::includes(outer.begin(), outer.end(), inner.begin(), inner.end());
 }
 
 AttributeSet intersection(const AttributeSet& a, const AttributeSet& b) {
@@ -48,8 +47,7 @@ AttributeSet reach(const Dependency& dependency,
   return z;
 }
 
-bool preserves(const Dependency& dependency,
-               const Decomposition& decomposition,
+bool preserves(const Dependency& dependency, const Decomposition& decomposition,
                const DependencyList& list) {
   return includes(reach(dependency, decomposition, list), dependency.right);
 }

@@ -33,8 +33,7 @@ AttributeSet closure(const AttributeSet& set, const DependencyList& list);
 AttributeSet reach(const Dependency& dependency,
                    const Decomposition& decomposition,
                    const DependencyList& list);
-bool preserves(const Dependency& dependency,
-               const Decomposition& decomposition,
+bool preserves(const Dependency& dependency, const Decomposition& decomposition,
                const DependencyList& list);
 std::size_t count_preserved(const Decomposition& decomposition,
                             const DependencyList& list);

@@ -70,9 +70,9 @@ TEST(SchemaInput, ComponentLines) {
   for (const auto& [line, names] : cases) {
     SchemaInput schema = read_text(line + "\nB\n\n");
     ASSERT_EQ(component_count(schema.decomposition), 2u) << show(line);
-    EXPECT_EQ(reference::names_of(schema.names,
-                                  component(schema.decomposition, 0)),
-              names)
+    EXPECT_EQ(
+        reference::names_of(schema.names, component(schema.decomposition, 0)),
+        names)
         << show(line);
   }
 }
@@ -81,8 +81,8 @@ TEST(SchemaInput, ComponentLines) {
 // of its sides hold a name.
 TEST(SchemaInput, LastLineWithoutLineFeed) {
   const std::pair<std::string, std::size_t> cases[] = {
-      {"A->B", 1}, {"->B", 0},  {"A->", 0},   {"A", 0},
-      {"A-B", 0},  {"A=>B", 0}, {",->,", 1},  {"A->B\r", 1},
+      {"A->B", 1}, {"->B", 0},  {"A->", 0},  {"A", 0},
+      {"A-B", 0},  {"A=>B", 0}, {",->,", 1}, {"A->B\r", 1},
   };
   for (const auto& [line, count] : cases) {
     std::vector<std::string> lines;
@@ -111,9 +111,13 @@ TEST(SchemaInput, WholeInputs) {
       {"\n", {"", ""}, 0, 0},
       {"\n\n", {"", "", ""}, 0, 1},
       {"A,B\nB,C\n\nC->B\nB->A\nC->A\n",
-       {"A,B", "B,C", "", "C->B", "B->A", "C->A", ""}, 2, 3},
+       {"A,B", "B,C", "", "C->B", "B->A", "C->A", ""},
+       2,
+       3},
       {"A,B\r\nB,C\r\n\r\nC->B\r\nB->A\r\nC->A\r\n",
-       {"A,B", "B,C", "", "C->B", "B->A", "C->A", ""}, 2, 3},
+       {"A,B", "B,C", "", "C->B", "B->A", "C->A", ""},
+       2,
+       3},
       {"A\nB\n\nA->B", {"A", "B", "", "A->B"}, 2, 1},
       // Components only: two empty reads follow, with or without a final
       // line feed.
@@ -171,9 +175,8 @@ TEST(SchemaInput, LongLinesAndManyNames) {
 TEST(SchemaInput, StopsWhenTheSinkRefuses) {
   std::istringstream in("A\nB\n\nA->B\n");
   int calls = 0;
-  SchemaInput schema = read_schema_input(in, [&calls](std::string_view) {
-    return ++calls < 2;
-  });
+  SchemaInput schema =
+      read_schema_input(in, [&calls](std::string_view) { return ++calls < 2; });
   EXPECT_EQ(schema.status, ReadStatus::kSinkError);
   EXPECT_EQ(calls, 2);
   EXPECT_EQ(component_count(schema.decomposition), 1u);
