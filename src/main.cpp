@@ -2,8 +2,6 @@
 // preserves its functional dependencies, copies every line read into the
 // report OUTPUT and ends the report with the verdict.
 //
-// The tool's own texts are ISO 8859-2 bytes, written here as escapes.
-
 #include <cstddef>
 #include <cstdio>
 #include <cstdlib>
@@ -11,28 +9,17 @@
 #include <fstream>
 #include <new>
 #include <string_view>
+#include <vector>
 
 #include "dependency_analysis.h"
+#include "messages.h"
 #include "schema_input.h"
 
 namespace {
 
-constexpr const char kTooFewArguments[] = "Keves parameter!\n";
-constexpr const char kInputNotOpened[] = "Input filet nem tudtam megnyitni.";
-constexpr const char kInputNotRead[] = "Input filet nem tudtam olvasni.";
-constexpr const char kOutputNotCreated[] =
-    "Output filet nem tudtam l\xE9trehozni.";
-constexpr const char kOutputNotWritten[] = "Output filet nem tudtam \xEDrni.";
-constexpr const char kOutOfMemory[] = "Nincs el\xE9g mem\xF3ria.";
-constexpr const char kPreserving[] = "f\xFCgg\xF5s\xE9g\xF6rz\xF5";
-constexpr const char kNotPreserving[] = "nem f\xFCgg\xF5s\xE9g\xF6rz\xF5";
-
 constexpr int kStatusInput = 1;
 constexpr int kStatusOutOfMemory = 2;
 constexpr int kStatusOutput = 3;
-
-// The input is read in blocks of this size.
-constexpr std::size_t kReadBlock = std::size_t{1} << 16;
 
 // Runs when memory runs out: the report keeps the lines already copied and
 // gets no verdict.
@@ -83,12 +70,9 @@ int main(int argc, char** argv) {
   std::set_new_handler(report_out_of_memory);
   if (argc < 3) return fail(kTooFewArguments, kStatusInput);
 
-  static char block[kReadBlock];
   std::ifstream input;
-  input.rdbuf()->pubsetbuf(block, sizeof block);
-  input.open(argv[1], std::ios::in | std::ios::binary);
-  std::error_code error;
-  if (!input.is_open() || std::filesystem::is_directory(argv[1], error)) {
+  std::vector<char> block;
+  if (!open_input(argv[1], &input, &block)) {
     return fail(kInputNotOpened, kStatusInput);
   }
   if (same_regular_file(argv[1], argv[2])) {

@@ -2,10 +2,14 @@
 
 #include <cstdint>
 #include <cstring>
+#include <filesystem>
 #include <limits>
 #include <string>
 
 namespace {
+
+// The input is read in blocks of this size.
+constexpr std::size_t kReadBlock = std::size_t{1} << 16;
 
 // The largest count the 32-bit ids and indices of the analysis can hold.
 constexpr std::size_t kMaxItems = std::numeric_limits<std::uint32_t>::max();
@@ -224,6 +228,16 @@ void read_sections(std::istream& in, const LineSink& sink,
 }
 
 }  // namespace
+
+bool open_input(const char* path, std::ifstream* in,
+                std::vector<char>* buffer) {
+  buffer->resize(kReadBlock);
+  in->rdbuf()->pubsetbuf(buffer->data(),
+                         static_cast<std::streamsize>(buffer->size()));
+  in->open(path, std::ios::in | std::ios::binary);
+  std::error_code error;
+  return in->is_open() && !std::filesystem::is_directory(path, error);
+}
 
 SchemaInput read_schema_input(std::istream& in, const LineSink& sink) {
   SchemaInput schema;

@@ -18,6 +18,7 @@
 #define FDPRESERVE_SCHEMA_INPUT_H_
 
 #include <cstddef>
+#include <fstream>
 #include <functional>
 #include <istream>
 #include <string_view>
@@ -41,6 +42,11 @@ struct SchemaInput {
   DependencyList dependencies;
   ReadStatus status = ReadStatus::kOk;
 };
+
+// Opens the file at `path` for reading in binary mode, in large blocks
+// through `buffer`, which must outlive the stream. False when it cannot be
+// opened or is a directory.
+bool open_input(const char* path, std::ifstream* in, std::vector<char>* buffer);
 
 // Reads `in` to its end (or to the first failure, see above).
 SchemaInput read_schema_input(std::istream& in, const LineSink& sink);

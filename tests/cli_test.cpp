@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "random_inputs.h"
 #include "test_support.h"
 
 using namespace std::string_literals;
@@ -64,11 +65,21 @@ class Cli : public testing::Test {
 
   // Runs the tool with `args`; `memory_kib` limits its address space.
   ToolRun run(const std::vector<std::string>& args, long memory_kib = 0) const {
-    fs::path out = path(".stdout"), err = path(".stderr");
+    return run_binary(FDPRESERVE_BINARY, args, memory_kib);
+  }
+
+  // Runs `binary` with `args`, standard output to `out_path` (captured when
+  // it is empty).
+  ToolRun run_binary(const char* binary, const std::vector<std::string>& args,
+                     long memory_kib = 0,
+                     const std::string& out_path = "") const {
+    fs::path out = out_path.empty() ? path(".stdout") : fs::path(out_path);
+    fs::path err = path(".stderr");
     pid_t pid = fork();
     if (pid == 0) {
       int in_fd = open("/dev/null", O_RDONLY);
       int out_fd = open(out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+      if (out_fd < 0) _exit(126);
       int err_fd = open(err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
       dup2(in_fd, 0);
       dup2(out_fd, 1);
@@ -80,11 +91,11 @@ class Cli : public testing::Test {
         rlimit no_core{0, 0};
         setrlimit(RLIMIT_CORE, &no_core);
       }
-      std::vector<char*> argv{const_cast<char*>(FDPRESERVE_BINARY)};
+      std::vector<char*> argv{const_cast<char*>(binary)};
       for (const std::string& a : args)
         argv.push_back(const_cast<char*>(a.c_str()));
       argv.push_back(nullptr);
-      execv(FDPRESERVE_BINARY, argv.data());
+      execv(binary, argv.data());
       _exit(127);
     }
     int wstatus = 0;
@@ -92,7 +103,7 @@ class Cli : public testing::Test {
     ToolRun r;
     r.status =
         WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : 128 + WTERMSIG(wstatus);
-    r.out = read_file(out);
+    if (out_path.empty()) r.out = read_file(out);
     r.err = read_file(err);
     return r;
   }
@@ -359,6 +370,117 @@ TEST_F(Cli, EachLineIsFlushedBeforeTheNextIsRead) {
   tool.join();
   EXPECT_EQ(result.status, 0);
   EXPECT_EQ(read_file(report), "A,B\n\nA->B\n\n\n" + kPreserving);
+}
+
+// fdpreserve-explain: the lost dependencies, one line each, and a count.
+class Explain : public Cli {
+ protected:
+  ToolRun explain(const std::string& input) {
+    write_file(path("input"), input);
+    return run_binary(FDPRESERVE_EXPLAIN_BINARY, {path("input").string()});
+  }
+};
+
+struct ExplainCase {
+  std::string input;
+  std::string out;
+  int status;
+};
+
+TEST_F(Explain, LostDependencies) {
+  const ExplainCase cases[] = {
+      {"A,B\nA,C\n\nA->B\nB->C\n",
+       "5\tB->C\treached: B\tmissing: C\npreserved: 1 of 2\n", 1},
+      // A chain with its middle link missing: D reaches C, no further.
+      {"A,B\nB,C\nC,D\n\nD->C\nB->A\nD->A\n",
+       "7\tD->A\treached: C,D\tmissing: A\npreserved: 2 of 3\n", 1},
+      // An empty left side reaches nothing.
+      {"A,B\n\n->B\nA->B\n",
+       "3\t->B\treached: \tmissing: B\npreserved: 1 of 2\n", 1},
+      // CR LF, the empty name, and names with spaces and high bytes, all
+      // sorted byte by byte.
+      {"A, x,\xE9\r\nB,\r\n\r\n\xE9,A->B\r\n,A->B, x\r\n",
+       "4\t\xE9,A->B\treached: A,\xE9\tmissing: B\n"
+       "5\t,A->B, x\treached: ,A\tmissing: \x20x,B\npreserved: 0 of 2\n",
+       1},
+      {"A,B\nB,C\n\nC->B\nB->A\nC->A\n", "preserved: 3 of 3\n", 0},
+      {"", "preserved: 0 of 0\n", 0},
+  };
+  for (const ExplainCase& c : cases) {
+    ToolRun r = explain(c.input);
+    EXPECT_EQ(show(r.out), show(c.out)) << show(c.input);
+    EXPECT_EQ(r.status, c.status) << show(c.input);
+    EXPECT_EQ(r.err, "") << show(c.input);
+  }
+}
+
+TEST_F(Explain, Trouble) {
+  fs::create_directory(path("dir"));
+  struct Trouble {
+    std::vector<std::string> args;
+    std::string err;
+  };
+  const Trouble cases[] = {
+      {{}, kTooFewArguments},
+      {{path("missing").string()}, kInputNotOpened},
+      {{path("dir").string()}, kInputNotOpened},
+      {{"/proc/self/mem"}, kInputNotRead},
+  };
+  for (const Trouble& c : cases) {
+    ToolRun r = run_binary(FDPRESERVE_EXPLAIN_BINARY, c.args);
+    EXPECT_EQ(r.status, 2) << c.args.size();
+    EXPECT_EQ(r.err, c.err) << c.args.size();
+    EXPECT_EQ(r.out, "") << c.args.size();
+  }
+  if (fs::exists("/dev/full")) {
+    ToolRun r = run_binary(FDPRESERVE_EXPLAIN_BINARY,
+                           {fixture("lost.txt").string()}, 0, "/dev/full");
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, kOutputNotWritten);
+  }
+}
+
+// On random inputs, the lines printed are those the textbook analysis
+// gives: every lost dependency with its Z and its missing names.
+TEST_F(Explain, AgreesWithTheTextbookAnalysis) {
+  random_inputs::Rng rng(7);
+  for (int i = 0; i < 300; ++i) {
+    std::string text = i % 2 ? random_inputs::small_input(rng)
+                             : random_inputs::chain_input(rng);
+    std::vector<std::string> lines;
+    SchemaInput schema = read_text(text, &lines);
+    auto components = reference::from_lists(schema.names, schema.decomposition);
+    auto list = reference::from_lists(schema.names, schema.dependencies);
+    const std::size_t first = components.size() + 1;
+    std::string expected;
+    std::size_t preserved = 0;
+    auto names = [](const reference::AttributeSet& set) {
+      std::string out;
+      for (const std::string& name : set) {
+        if (&name != &*set.begin()) out += ',';
+        out += name;
+      }
+      return out;
+    };
+    for (std::size_t d = 0; d < list.size(); ++d) {
+      reference::AttributeSet z = reference::reach(list[d], components, list);
+      reference::AttributeSet missing;
+      std::set_difference(list[d].right.begin(), list[d].right.end(), z.begin(),
+                          z.end(), std::inserter(missing, missing.end()));
+      if (missing.empty()) {
+        ++preserved;
+        continue;
+      }
+      expected += std::to_string(first + d + 1) + "\t" + lines[first + d] +
+                  "\treached: " + names(z) + "\tmissing: " + names(missing) +
+                  "\n";
+    }
+    expected += "preserved: " + std::to_string(preserved) + " of " +
+                std::to_string(list.size()) + "\n";
+    ToolRun r = explain(text);
+    ASSERT_EQ(show(r.out), show(expected)) << show(text);
+    ASSERT_EQ(r.status, preserved == list.size() ? 0 : 1) << show(text);
+  }
 }
 
 }  // namespace

@@ -10,110 +10,15 @@
 #include <vector>
 
 #include "dependency_analysis.h"
+#include "random_inputs.h"
 #include "test_support.h"
 
 namespace {
 
-using Rng = std::mt19937_64;
-
-std::size_t pick(Rng& rng, std::size_t lo, std::size_t hi) {
-  return std::uniform_int_distribution<std::size_t>(lo, hi)(rng);
-}
-
-std::string join(const std::vector<std::string>& names) {
-  std::string out;
-  for (std::size_t i = 0; i < names.size(); ++i) {
-    if (i > 0) out += ',';
-    out += names[i];
-  }
-  return out;
-}
-
-std::vector<std::string> some(Rng& rng, const std::vector<std::string>& pool,
-                              std::size_t lo, std::size_t hi) {
-  std::vector<std::string> out(pick(rng, lo, hi));
-  for (std::string& name : out) name = pool[pick(rng, 0, pool.size() - 1)];
-  return out;  // duplicates stay: the reader drops them
-}
-
-std::string component_line(const std::vector<std::string>& names) {
-  std::string line = join(names);
-  return line.empty() ? "," : line;  // an empty line would end the section
-}
-
-// Small schemas with every kind of oddity: empty names and sides,
-// duplicates, unused names, no components at all.
-std::string small_input(Rng& rng) {
-  static const std::vector<std::string> kAll = {"A", "B", "C", "D", "E",
-                                                "F", "G", "",  " ", "\xFF"};
-  std::vector<std::string> pool(kAll.begin(),
-                                kAll.begin() + pick(rng, 1, kAll.size()));
-  std::string text;
-  std::size_t components = pick(rng, 0, 5);
-  for (std::size_t i = 0; i < components; ++i) {
-    text += component_line(some(rng, pool, 1, 4)) + "\n";
-  }
-  text += "\n";
-  std::vector<std::string> lines;
-  std::size_t deps = pick(rng, 0, 10);
-  for (std::size_t i = 0; i < deps; ++i) {
-    if (!lines.empty() && pick(rng, 0, 5) == 0) {
-      lines.push_back(lines[pick(rng, 0, lines.size() - 1)]);
-    } else {
-      lines.push_back(join(some(rng, pool, 0, 3)) + "->" +
-                      join(some(rng, pool, 0, 2)));
-    }
-  }
-  for (const std::string& line : lines) text += line + "\n";
-  if (!lines.empty() && pick(rng, 0, 3) == 0) text.pop_back();
-  return text;
-}
-
-// A chain of two-attribute components with its links in random order,
-// now and then one link missing or one extra component.
-std::string chain_input(Rng& rng) {
-  std::size_t k = pick(rng, 1, 12);
-  auto name = [](std::size_t i) { return "a" + std::to_string(i); };
-  std::string text;
-  for (std::size_t i = 0; i < k; ++i) {
-    text += name(i) + "," + name(i + 1) + "\n";
-  }
-  if (pick(rng, 0, 3) == 0) text += name(pick(rng, 0, k)) + ",x\n";
-  text += "\n";
-  std::vector<std::string> lines;
-  for (std::size_t i = 0; i < k; ++i) {
-    if (pick(rng, 0, 6) != 0) lines.push_back(name(i + 1) + "->" + name(i));
-  }
-  lines.push_back(name(k) + "->" + name(0));
-  lines.push_back(name(k) + "->x");
-  std::shuffle(lines.begin(), lines.end(), rng);
-  for (const std::string& line : lines) text += line + "\n";
-  return text;
-}
-
-// Components wider than one 64-bit mask word.
-std::string wide_input(Rng& rng) {
-  std::vector<std::string> pool;
-  std::size_t names = pick(rng, 70, 150);
-  for (std::size_t i = 0; i < names; ++i)
-    pool.push_back("n" + std::to_string(i));
-  std::string text;
-  std::size_t components = pick(rng, 1, 3);
-  for (std::size_t i = 0; i < components; ++i) {
-    std::size_t first = pick(rng, 0, names / 3);
-    std::size_t last = pick(rng, std::min(names - 1, first + 64), names - 1);
-    std::vector<std::string> part(pool.begin() + first,
-                                  pool.begin() + last + 1);
-    text += join(part) + "\n";
-  }
-  text += "\n";
-  std::size_t deps = pick(rng, 1, 20);
-  for (std::size_t i = 0; i < deps; ++i) {
-    text +=
-        join(some(rng, pool, 0, 2)) + "->" + join(some(rng, pool, 0, 2)) + "\n";
-  }
-  return text;
-}
+using random_inputs::chain_input;
+using random_inputs::Rng;
+using random_inputs::small_input;
+using random_inputs::wide_input;
 
 // Compares every dependency's verdict and the count on one input.
 void expect_agreement(const std::string& text, Analysis* analysis,
