@@ -1,0 +1,147 @@
+#include "workloads.h"
+
+#include <algorithm>
+#include <random>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "dependency_analysis.h"
+#include "schema_input.h"
+
+namespace {
+
+using Rng = std::mt19937_64;
+
+int pick(Rng& rng, int lo, int hi) {
+  return std::uniform_int_distribution<int>(lo, hi)(rng);
+}
+
+std::string join(const std::vector<int>& ids, const char* prefix) {
+  std::string out;
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    if (i > 0) out += ',';
+    out += prefix + std::to_string(ids[i]);
+  }
+  return out;
+}
+
+// `count` distinct ids from [lo, hi].
+std::vector<int> distinct(Rng& rng, int count, int lo, int hi) {
+  std::vector<int> out;
+  while (static_cast<int>(out.size()) < count &&
+         static_cast<int>(out.size()) <= hi - lo) {
+    int id = pick(rng, lo, hi);
+    bool seen = false;
+    for (int x : out) seen = seen || x == id;
+    if (!seen) out.push_back(id);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string chain_workload(int k) {
+  std::string out;
+  for (int i = 0; i < k; ++i) {
+    out += "a" + std::to_string(i) + ",a" + std::to_string(i + 1) + "\n";
+  }
+  out += "\n";
+  for (int i = 0; i < k; ++i) {
+    out += "a" + std::to_string(i + 1) + "->a" + std::to_string(i) + "\n";
+  }
+  out += "a" + std::to_string(k) + "->a0\n";
+  return out;
+}
+
+std::string profile_workload(long n, int m, unsigned long seed) {
+  Rng rng(seed);
+  // Windows of 16 columns, each starting 10 after the last: neighbours
+  // share 6 columns.
+  const int width = 16, step = 10;
+  std::string out;
+  for (int start = 0; start < m; start += step) {
+    std::vector<int> cols;
+    for (int c = start; c < start + width && c < m; ++c) cols.push_back(c);
+    out += join(cols, "col_") + "\n";
+    if (start + width >= m) break;
+  }
+  out += "\n";
+  for (long i = 0; i < n; ++i) {
+    // Mostly near one another, as columns of one table tend to be.
+    int center = pick(rng, 0, m - 1);
+    int spread = pick(rng, 0, 9) == 0 ? m : 10;
+    int lo = std::max(0, center - spread),
+        hi = std::min(m - 1, center + spread);
+    int size = pick(rng, 0, 9) < 2   ? 1
+               : pick(rng, 0, 9) < 6 ? 2
+                                     : pick(rng, 3, 4);
+    std::vector<int> both = distinct(rng, size + 1, lo, hi);
+    int right = both.back();
+    both.pop_back();
+    out += join(both, "col_") + "->col_" + std::to_string(right) + "\n";
+  }
+  return out;
+}
+
+std::string sparse_workload(int n, int attributes, int components,
+                            unsigned long seed) {
+  Rng rng(seed);
+  std::string out;
+  for (int c = 0; c < components; ++c) {
+    out += join(distinct(rng, pick(rng, 3, 8), 0, attributes - 1), "x") + "\n";
+  }
+  out += "\n";
+  for (int i = 0; i < n; ++i) {
+    out += join(distinct(rng, pick(rng, 1, 3), 0, attributes - 1), "x") + "->" +
+           join(distinct(rng, pick(rng, 1, 2), 0, attributes - 1), "x") + "\n";
+  }
+  return out;
+}
+
+std::string preserved_workload(int attributes, int components, int width,
+                               int candidates, int reach, int single_percent,
+                               unsigned long seed) {
+  Rng rng(seed);
+  std::vector<std::vector<int>> parts;
+  std::string head;
+  for (int c = 0; c < components; ++c) {
+    // Consecutive components overlap, so reaching across them takes passes.
+    int start = c * (attributes - width) / std::max(1, components - 1);
+    std::vector<int> part;
+    for (int i = 0; i < width; ++i) part.push_back((start + i) % attributes);
+    if (c % 3 == 2)
+      part[static_cast<std::size_t>(pick(rng, 0, width - 1))] =
+          pick(rng, 0, attributes - 1);
+    parts.push_back(part);
+    head += join(part, "t") + "\n";
+  }
+  head += "\n";
+  std::vector<std::string> lines;
+  for (int i = 0; i < candidates; ++i) {
+    // Left side from one component, right side from one further on.
+    int c = pick(rng, 0, components - 1);
+    int d = std::min(components - 1, c + pick(rng, 0, reach));
+    std::vector<int> left, right;
+    int size = pick(rng, 0, 99) < single_percent ? 1 : pick(rng, 2, 3);
+    for (int k : distinct(rng, size, 0, width - 1)) left.push_back(parts[c][k]);
+    right.push_back(parts[d][pick(rng, 0, width - 1)]);
+    lines.push_back(join(left, "t") + "->" + join(right, "t"));
+  }
+  // Drops the dependencies that are not preserved until none is left.
+  for (;;) {
+    std::string text = head;
+    for (const std::string& line : lines) text += line + "\n";
+    std::istringstream in(text);
+    SchemaInput schema =
+        read_schema_input(in, [](std::string_view) { return true; });
+    Analysis analysis =
+        make_analysis(schema.decomposition, schema.dependencies);
+    std::vector<std::string> kept;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      if (preserves_at(&analysis, i)) kept.push_back(lines[i]);
+    }
+    if (kept.size() == lines.size()) return text;
+    lines.swap(kept);
+  }
+}
