@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
 #include <new>
 #include <string>
@@ -36,12 +35,7 @@ namespace {
 
 constexpr int kStatusAllPreserved = 0;
 constexpr int kStatusSomeLost = 1;
-constexpr int kStatusTrouble = 2;
-
-[[noreturn]] void report_out_of_memory() {
-  std::fputs(kOutOfMemory, stderr);
-  std::_Exit(kStatusTrouble);
-}
+constexpr int kStatusTrouble = kStatusOutOfMemory;
 
 int fail(const char* message) {
   std::fputs(message, stderr);

@@ -4,7 +4,6 @@
 //
 #include <cstddef>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <new>
@@ -18,15 +17,7 @@
 namespace {
 
 constexpr int kStatusInput = 1;
-constexpr int kStatusOutOfMemory = 2;
 constexpr int kStatusOutput = 3;
-
-// Runs when memory runs out: the report keeps the lines already copied and
-// gets no verdict.
-[[noreturn]] void report_out_of_memory() {
-  std::fputs(kOutOfMemory, stderr);
-  std::_Exit(kStatusOutOfMemory);
-}
 
 int fail(const char* message, int status) {
   std::fputs(message, stderr);
