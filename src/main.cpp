@@ -1,7 +1,7 @@
 // fdpreserve INPUT OUTPUT: decides whether the decomposition in INPUT
 // preserves its functional dependencies, copies every line read into the
 // report OUTPUT and ends the report with the verdict.
-//
+
 #include <cstddef>
 #include <cstdio>
 #include <filesystem>
