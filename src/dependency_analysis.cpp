@@ -185,6 +185,12 @@ bool close_within(Analysis* a, AttributeSet target,
     for (std::size_t k = first; k < last; ++k) {
       std::uint32_t d = a->left_ids[k];
       Analysis::DependencyCell& cell = a->cells[d];
+      // A dependency whose one right attribute is already in the closure
+      // can add nothing; its count is not needed.
+      if (cell.right != Analysis::kManyRight &&
+          a->in_closure[cell.right] == stamp) {
+        continue;
+      }
       if (cell.stamp != stamp) {
         cell.stamp = stamp;
         cell.missing = cell.left_size;
