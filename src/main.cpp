@@ -97,6 +97,12 @@ int main(int argc, char** argv) {
   if (std::fclose(report) != 0 || !written) {
     return fail(kOutputNotWritten, kStatusOutput);
   }
+  // A report written to standard output's own file through /dev/stdout
+  // was written through a descriptor of its own: the line break goes after
+  // it, not over its first byte.
+  if (same_regular_file("/dev/stdout", argv[2])) {
+    std::fseek(stdout, 0, SEEK_END);
+  }
   std::fputc('\n', stdout);
   std::fflush(stdout);
   return 0;

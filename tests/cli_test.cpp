@@ -321,6 +321,19 @@ TEST_F(Cli, InputFromAPipeAndReportToStandardOutput) {
             show("A,B\nB,C\n\nC->B\nB->A\nC->A\n\n\n" + kPreserving + "\n"));
 }
 
+// With standard output on a file, the report written there through
+// /dev/stdout keeps its first byte: the line break comes after it.
+TEST_F(Cli, ReportToStandardOutputOnAFile) {
+  fs::path out = path("out");
+  ToolRun r = run_binary(FDPRESERVE_BINARY,
+                         {fixture("lost.txt").string(), "/dev/stdout"}, 0,
+                         out.string());
+  EXPECT_EQ(r.status, 0);
+  EXPECT_EQ(r.err, "");
+  EXPECT_EQ(show(read_file(out)),
+            show("A,B\nA,C\n\nA->B\nB->C\n\n\n" + kNotPreserving + "\n"));
+}
+
 TEST_F(Cli, LongLinesAndManyLines) {
   struct Large {
     std::string name;
