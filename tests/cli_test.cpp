@@ -50,6 +50,18 @@ void write_file(const fs::path& path, const std::string& bytes) {
   std::ofstream(path, std::ios::binary) << bytes;
 }
 
+// In a forked child: becomes `binary` run with `args`.
+[[noreturn]] void exec_tool(const char* binary,
+                            const std::vector<std::string>& args) {
+  std::vector<char*> argv{const_cast<char*>(binary)};
+  for (const std::string& a : args) {
+    argv.push_back(const_cast<char*>(a.c_str()));
+  }
+  argv.push_back(nullptr);
+  execv(binary, argv.data());
+  _exit(127);
+}
+
 // A fresh directory for one test, removed afterwards.
 class Cli : public testing::Test {
  protected:
@@ -91,12 +103,7 @@ class Cli : public testing::Test {
         rlimit no_core{0, 0};
         setrlimit(RLIMIT_CORE, &no_core);
       }
-      std::vector<char*> argv{const_cast<char*>(binary)};
-      for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(binary, argv.data());
-      _exit(127);
+      exec_tool(binary, args);
     }
     int wstatus = 0;
     waitpid(pid, &wstatus, 0);
@@ -123,12 +130,7 @@ class Cli : public testing::Test {
       dup2(err_fd, 2);
       close(in_pipe[1]);
       close(out_pipe[0]);
-      std::vector<char*> argv{const_cast<char*>(FDPRESERVE_BINARY)};
-      for (const std::string& a : args)
-        argv.push_back(const_cast<char*>(a.c_str()));
-      argv.push_back(nullptr);
-      execv(FDPRESERVE_BINARY, argv.data());
-      _exit(127);
+      exec_tool(FDPRESERVE_BINARY, args);
     }
     close(in_pipe[0]);
     close(out_pipe[1]);
