@@ -28,7 +28,7 @@ using AttributeId = std::uint32_t;
 // The interned names: `names[id]` is the name of `id`. `slots` is an
 // open-addressing hash table over them (power-of-two size, each slot 0 for
 // empty or id + 1), `hashes[id]` the hash of `names[id]`. The reader fills
-// it through `intern_name` (schema_input.h).
+// it as it reads.
 struct AttributeNames {
   std::vector<AttributeName> names;
   std::vector<std::uint64_t> hashes;
@@ -91,11 +91,6 @@ inline void normalize_set(std::vector<AttributeId>* ids, std::size_t start) {
   auto first = ids->begin() + static_cast<std::ptrdiff_t>(start);
   std::sort(first, ids->end());
   ids->erase(std::unique(first, ids->end()), ids->end());
-}
-
-// True when every id of `inner` is in `outer`.
-inline bool set_includes(AttributeSet outer, AttributeSet inner) {
-  return std::includes(outer.begin(), outer.end(), inner.begin(), inner.end());
 }
 
 #endif  // FDPRESERVE_ATTRIBUTES_H_

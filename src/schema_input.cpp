@@ -53,11 +53,13 @@ std::uint64_t mix(std::uint64_t h) {
   return h ^ (h >> 33);
 }
 
-// Scans the names of line[pos, end) separated by commas, on a left side
-// stopping at the first hyphen-minus, and calls visit(name, hash) for each,
-// empty ones included. Returns the position where the scan stopped.
+// Splits the names of line[pos, end) at commas, on a left side stopping at
+// the first hyphen-minus, and calls visit(name, hash) for each, empty ones
+// included, in order and with duplicates: 'A,,B' gives 'A', '' and 'B';
+// 'A,' gives only 'A'; nothing when pos is at or past the end. Returns the
+// position where it stopped.
 template <bool kLeftSide, typename Visit>
-std::size_t scan_names(std::string_view line, std::size_t pos, Visit visit) {
+std::size_t split_names(std::string_view line, std::size_t pos, Visit visit) {
   const char* bytes = line.data();
   const std::size_t end = line.size();
   while (pos < end && !(kLeftSide && bytes[pos] == '-')) {
@@ -114,7 +116,7 @@ bool append_names(std::string_view line, std::size_t* pos,
                   AttributeNames* table, std::vector<AttributeId>* ids) {
   const std::size_t start = ids->size();
   bool full = false;
-  *pos = scan_names<kLeftSide>(
+  *pos = split_names<kLeftSide>(
       line, *pos, [&](std::string_view name, std::uint64_t hash) {
         AttributeId id = intern_hashed(table, name, hash);
         if (id == kMaxItems) full = true;
@@ -158,32 +160,6 @@ bool append_component(std::string_view line, SchemaInput* schema) {
   d.starts.push_back(d.ids.size());
   return true;
 }
-
-}  // namespace
-
-AttributeId intern_name(AttributeNames* table, std::string_view name) {
-  std::uint64_t h = kHashBasis;
-  for (char c : name) h = (h ^ static_cast<unsigned char>(c)) * kHashPrime;
-  return intern_hashed(table, name, mix(h));
-}
-
-void split_names(std::string_view line, std::size_t start,
-                 std::vector<std::string_view>* names) {
-  scan_names<false>(line, start, [names](std::string_view name, std::uint64_t) {
-    names->push_back(name);
-  });
-}
-
-std::size_t split_left_side(std::string_view line,
-                            std::vector<std::string_view>* names) {
-  return scan_names<true>(line, 0,
-                          [names](std::string_view name, std::uint64_t) {
-                            names->push_back(name);
-                          }) +
-         2;
-}
-
-namespace {
 
 // Reads both sections into `schema`; on a failure sets its status and stops.
 void read_sections(std::istream& in, const LineSink& sink,

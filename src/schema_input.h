@@ -51,21 +51,4 @@ bool open_input(const char* path, std::ifstream* in, std::vector<char>* buffer);
 // Reads `in` to its end (or to the first failure, see above).
 SchemaInput read_schema_input(std::istream& in, const LineSink& sink);
 
-// Returns the id of `name` in `table`, giving it the next free id when it
-// is new.
-AttributeId intern_name(AttributeNames* table, std::string_view name);
-
-// Appends to `names` the comma-separated names of line[start, end), empty
-// ones included, in order and with duplicates: 'A,,B' gives 'A', '' and 'B';
-// 'A,' gives only 'A'. Nothing is appended when start is at or past the end.
-void split_names(std::string_view line, std::size_t start,
-                 std::vector<std::string_view>* names);
-
-// Appends to `names` the left-side names of a dependency line: the names
-// before its first hyphen-minus, separated by commas. Returns the position
-// where the right side starts, two bytes past that hyphen-minus (which may be
-// past the end of the line).
-std::size_t split_left_side(std::string_view line,
-                            std::vector<std::string_view>* names);
-
 #endif  // FDPRESERVE_SCHEMA_INPUT_H_

@@ -71,7 +71,8 @@ TEST(Differential, Chains) { run_seeds(chain_input, 2, 400); }
 TEST(Differential, WideComponents) { run_seeds(wide_input, 3, 200); }
 
 // The same inputs with the memo dropped after nearly every entry, the
-// stamps about to wrap around, and probes that give up at once or soon.
+// stamps about to wrap around, probes that give up at once or soon, and
+// without the per-attribute masks.
 TEST(Differential, MemoLimitsAndStampWrapAround) {
   Rng rng(4);
   for (int i = 0; i < 500; ++i) {
@@ -81,6 +82,9 @@ TEST(Differential, MemoLimitsAndStampWrapAround) {
         make_analysis(schema.decomposition, schema.dependencies);
     analysis.memo.word_limit = 3;
     analysis.probe_budget = static_cast<std::size_t>(i % 3);
+    // The paths taken when the per-attribute masks would be too big.
+    if (i % 4 == 1) analysis.component_words = 0;
+    if (i % 4 == 2) analysis.attribute_words = 0;
     analysis.closure_stamp = std::numeric_limits<std::uint32_t>::max() - 2;
     analysis.reach_stamp = std::numeric_limits<std::uint32_t>::max() - 1;
     for (int round = 0; round < 3; ++round) {
