@@ -135,11 +135,10 @@ std::string preserved_workload(int attributes, int components, int width,
     std::istringstream in(text);
     SchemaInput schema =
         read_schema_input(in, [](std::string_view) { return true; });
-    Analysis analysis =
-        make_analysis(schema.decomposition, schema.dependencies);
+    Analysis analysis(schema.decomposition, schema.dependencies);
     std::vector<std::string> kept;
     for (std::size_t i = 0; i < lines.size(); ++i) {
-      if (preserves_at(&analysis, i)) kept.push_back(lines[i]);
+      if (analysis.preserves(i)) kept.push_back(lines[i]);
     }
     if (kept.size() == lines.size()) return text;
     lines.swap(kept);

@@ -69,18 +69,19 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::size_t deps = dependency_count(schema.dependencies);
   check(deps == reads || deps + 1 == reads);
 
-  if (deps > 12 || components > 10 || schema.names.names.size() > 16) return 0;
+  if (deps > 12 || components > 10 || schema.names.count() > 16) return 0;
   auto ref_components =
       reference::from_lists(schema.names, schema.decomposition);
   auto ref_list = reference::from_lists(schema.names, schema.dependencies);
-  Analysis analysis = make_analysis(schema.decomposition, schema.dependencies);
+  Analysis analysis(schema.decomposition, schema.dependencies);
   std::size_t count = 0, leading = deps;
   for (std::size_t i = 0; i < deps; ++i) {
     bool expected_verdict =
         reference::preserves(ref_list[i], ref_components, ref_list);
-    check(preserves_at(&analysis, i) == expected_verdict);
-    check(reach_all(&analysis, dependency(schema.dependencies, i)) ==
-          expected_verdict);
+    check(analysis.preserves(i) == expected_verdict);
+    std::vector<AttributeId> z = analysis.reach(i);
+    check(reference::names_of(schema.names, {z.data(), z.data() + z.size()}) ==
+          reference::reach(ref_list[i], ref_components, ref_list));
     if (expected_verdict) ++count;
     if (!expected_verdict && leading == deps) leading = i;
   }

@@ -22,6 +22,7 @@
 #include <cstddef>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <new>
 #include <string>
 #include <string_view>
@@ -42,6 +43,8 @@ int fail(const char* message) {
   return kStatusTrouble;
 }
 
+// Reading.
+
 // The lines read, back to back.
 struct Lines {
   std::string bytes;
@@ -53,17 +56,98 @@ std::string_view line_at(const Lines& lines, std::size_t i) {
       .substr(lines.starts[i], lines.starts[i + 1] - lines.starts[i]);
 }
 
-// Writes the names of `ids`, sorted byte by byte and joined by commas.
-void write_names(const AttributeNames& names, std::vector<AttributeId> ids,
-                 std::string* out) {
+struct Input {
+  SchemaInput schema;
+  Lines lines;
+};
+
+// Reads the file at `path` into *input; on failure returns the message to
+// give, else nullptr. Running out of ids counts as running out of memory.
+const char* read_input(const char* path, Input* input) {
+  std::ifstream in;
+  std::vector<char> block;
+  if (!open_input(path, &in, &block)) return kInputNotOpened;
+  Lines* lines = &input->lines;
+  input->schema = read_schema_input(in, [lines](std::string_view line) {
+    lines->bytes += line;
+    lines->starts.push_back(lines->bytes.size());
+    return true;
+  });
+  if (input->schema.status == ReadStatus::kReadError) return kInputNotRead;
+  if (input->schema.status != ReadStatus::kOk) report_out_of_memory();
+  return nullptr;
+}
+
+// Analysing.
+
+// Why one dependency is lost: what its left side reaches, and the names of
+// its right side missing from that.
+struct Lost {
+  std::size_t index;  // in the dependency list
+  std::vector<AttributeId> reached;
+  std::vector<AttributeId> missing;
+};
+
+Lost explain_lost(Analysis* analysis, const DependencyList& list,
+                  std::size_t index) {
+  Lost lost{index, analysis->reach(index), {}};
+  Dependency d = dependency_at(list, index);
+  std::set_difference(d.right.begin(), d.right.end(), lost.reached.begin(),
+                      lost.reached.end(), std::back_inserter(lost.missing));
+  return lost;
+}
+
+// Formatting.
+
+// Appends the names of `ids`, sorted byte by byte and joined by commas.
+void format_names(const AttributeNames& names, std::vector<AttributeId> ids,
+                  std::string* out) {
   std::sort(ids.begin(), ids.end(), [&names](AttributeId a, AttributeId b) {
-    return names.names[a] < names.names[b];
+    return names.name(a) < names.name(b);
   });
   for (std::size_t i = 0; i < ids.size(); ++i) {
     if (i > 0) *out += ',';
-    *out += names.names[ids[i]];
+    *out += names.name(ids[i]);
   }
 }
+
+// The input line number of dependency `index`: it was read right after the
+// components and the line that ended them (lines count from 1).
+std::size_t line_number(const SchemaInput& schema, std::size_t index) {
+  return component_count(schema.decomposition) + 2 + index;
+}
+
+// Appends "LINE<TAB>TEXT<TAB>reached: Z<TAB>missing: M" and a line feed.
+void format_lost(const Input& input, const Lost& lost, std::string* out) {
+  const std::size_t number = line_number(input.schema, lost.index);
+  *out += std::to_string(number);
+  *out += '\t';
+  *out += line_at(input.lines, number - 1);
+  *out += "\treached: ";
+  format_names(input.schema.names, lost.reached, out);
+  *out += "\tmissing: ";
+  format_names(input.schema.names, lost.missing, out);
+  *out += '\n';
+}
+
+// Standard output, written in large blocks.
+class Output {
+ public:
+  std::string* buffer() { return &buffer_; }
+  // Writes the buffer once it is large; false when the write failed.
+  bool flush_when_full() { return buffer_.size() < kBlock || flush(); }
+  // Writes what is left and flushes the stream; false when that failed.
+  bool flush() {
+    bool ok = std::fwrite(buffer_.data(), 1, buffer_.size(), stdout) ==
+              buffer_.size();
+    buffer_.clear();
+    return ok && std::fflush(stdout) == 0;
+  }
+
+ private:
+  static constexpr std::size_t kBlock = std::size_t{1} << 16;
+  std::string buffer_;
+};
 
 }  // namespace
 
@@ -71,56 +155,24 @@ int main(int argc, char** argv) {
   std::set_new_handler(report_out_of_memory);
   if (argc < 2) return fail(kTooFewArguments);
 
-  std::ifstream input;
-  std::vector<char> block;
-  if (!open_input(argv[1], &input, &block)) return fail(kInputNotOpened);
-  Lines lines;
-  SchemaInput schema =
-      read_schema_input(input, [&lines](std::string_view line) {
-        lines.bytes += line;
-        lines.starts.push_back(lines.bytes.size());
-        return true;
-      });
-  if (schema.status == ReadStatus::kReadError) return fail(kInputNotRead);
-  if (schema.status != ReadStatus::kOk) report_out_of_memory();
+  Input input;
+  if (const char* message = read_input(argv[1], &input)) return fail(message);
 
-  // Dependency i was the line read right after the components and the
-  // line that ended them.
-  const std::size_t first_line = component_count(schema.decomposition) + 1;
-  const std::size_t total = dependency_count(schema.dependencies);
-  Analysis analysis = make_analysis(schema.decomposition, schema.dependencies);
+  const DependencyList& list = input.schema.dependencies;
+  const std::size_t total = dependency_count(list);
+  Analysis analysis(input.schema.decomposition, list);
+  Output output;
   std::size_t preserved = 0;
-  std::string out;
   for (std::size_t i = 0; i < total; ++i) {
-    if (preserves_at(&analysis, i)) {
+    if (analysis.preserves(i)) {
       ++preserved;
       continue;
     }
-    Dependency d = dependency(schema.dependencies, i);
-    reach_all(&analysis, d);
-    std::vector<AttributeId> reached = analysis.reached;
-    std::sort(reached.begin(), reached.end());
-    std::vector<AttributeId> missing;
-    std::set_difference(d.right.begin(), d.right.end(), reached.begin(),
-                        reached.end(), std::back_inserter(missing));
-    out += std::to_string(first_line + i + 1);
-    out += '\t';
-    out += line_at(lines, first_line + i);
-    out += "\treached: ";
-    write_names(schema.names, reached, &out);
-    out += "\tmissing: ";
-    write_names(schema.names, missing, &out);
-    out += '\n';
-    if (out.size() >= (std::size_t{1} << 16)) {
-      if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size()) break;
-      out.clear();
-    }
+    format_lost(input, explain_lost(&analysis, list, i), output.buffer());
+    if (!output.flush_when_full()) return fail(kOutputNotWritten);
   }
-  out += "preserved: " + std::to_string(preserved) + " of " +
-         std::to_string(total) + "\n";
-  if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() ||
-      std::fflush(stdout) != 0) {
-    return fail(kOutputNotWritten);
-  }
+  *output.buffer() += "preserved: " + std::to_string(preserved) + " of " +
+                      std::to_string(total) + "\n";
+  if (!output.flush()) return fail(kOutputNotWritten);
   return preserved == total ? kStatusAllPreserved : kStatusSomeLost;
 }

@@ -1,5 +1,6 @@
 #include "schema_input.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <filesystem>
@@ -42,17 +43,6 @@ void read_line(LineReader* reader) {
   }
 }
 
-// FNV-1a over a name's bytes, updated byte by byte as the name is scanned.
-constexpr std::uint64_t kHashBasis = 0xCBF29CE484222325ull;
-constexpr std::uint64_t kHashPrime = 0x100000001B3ull;
-
-// Spreads every bit of a name hash into the low bits that pick a slot.
-std::uint64_t mix(std::uint64_t h) {
-  h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
-  h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
-  return h ^ (h >> 33);
-}
-
 // Splits the names of line[pos, end) at commas, on a left side stopping at
 // the first hyphen-minus, and calls visit(name, hash) for each, empty ones
 // included, in order and with duplicates: 'A,,B' gives 'A', '' and 'B';
@@ -64,50 +54,24 @@ std::size_t split_names(std::string_view line, std::size_t pos, Visit visit) {
   const std::size_t end = line.size();
   while (pos < end && !(kLeftSide && bytes[pos] == '-')) {
     const std::size_t first = pos;
-    std::uint64_t h = kHashBasis;
+    std::uint64_t h = kNameHashBasis;
     for (; pos < end; ++pos) {
       char c = bytes[pos];
       if (c == ',' || (kLeftSide && c == '-')) break;
-      h = (h ^ static_cast<unsigned char>(c)) * kHashPrime;
+      h = name_hash_step(h, static_cast<unsigned char>(c));
     }
-    visit(std::string_view(bytes + first, pos - first), mix(h));
+    visit(std::string_view(bytes + first, pos - first), name_hash_finish(h));
     if (pos < end && bytes[pos] == ',') ++pos;
   }
   return pos;
 }
 
-void rehash_names(AttributeNames* table, std::size_t slot_count) {
-  table->slots.assign(slot_count, 0);
-  const std::size_t mask = slot_count - 1;
-  for (std::size_t id = 0; id < table->names.size(); ++id) {
-    std::size_t i = table->hashes[id] & mask;
-    while (table->slots[i] != 0) i = (i + 1) & mask;
-    table->slots[i] = static_cast<std::uint32_t>(id + 1);
-  }
-}
-
-// Returns the id of `name`, whose hash is `hash`; kMaxItems when the name
-// is new and no id is left for it.
-AttributeId intern_hashed(AttributeNames* table, std::string_view name,
-                          std::uint64_t hash) {
-  if (table->slots.empty()) rehash_names(table, 64);
-  const std::size_t mask = table->slots.size() - 1;
-  std::size_t i = hash & mask;
-  for (; table->slots[i] != 0; i = (i + 1) & mask) {
-    AttributeId id = table->slots[i] - 1;
-    if (table->hashes[id] == hash && table->names[id] == name) return id;
-  }
-  if (table->names.size() >= kMaxItems - 1) {
-    return static_cast<AttributeId>(kMaxItems);
-  }
-  AttributeId id = static_cast<AttributeId>(table->names.size());
-  table->names.emplace_back(name);
-  table->hashes.push_back(hash);
-  table->slots[i] = id + 1;
-  if (table->names.size() * 2 > table->slots.size()) {
-    rehash_names(table, table->slots.size() * 2);
-  }
-  return id;
+// Sorts ids[start, end) and drops its duplicates, turning the names appended
+// for one set into that set.
+void normalize_set(std::vector<AttributeId>* ids, std::size_t start) {
+  auto first = ids->begin() + static_cast<std::ptrdiff_t>(start);
+  std::sort(first, ids->end());
+  ids->erase(std::unique(first, ids->end()), ids->end());
 }
 
 // Scans one name list into `ids` as a set; false when the ids ran out.
@@ -116,12 +80,12 @@ bool append_names(std::string_view line, std::size_t* pos,
                   AttributeNames* table, std::vector<AttributeId>* ids) {
   const std::size_t start = ids->size();
   bool full = false;
-  *pos = split_names<kLeftSide>(
-      line, *pos, [&](std::string_view name, std::uint64_t hash) {
-        AttributeId id = intern_hashed(table, name, hash);
-        if (id == kMaxItems) full = true;
-        ids->push_back(id);
-      });
+  *pos = split_names<kLeftSide>(line, *pos,
+                                [&](std::string_view name, std::uint64_t hash) {
+                                  AttributeId id = table->intern(name, hash);
+                                  if (id == AttributeNames::kNoId) full = true;
+                                  ids->push_back(id);
+                                });
   if (full) return false;
   if (ids->size() - start > 1) normalize_set(ids, start);
   return true;

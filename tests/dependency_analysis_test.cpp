@@ -47,12 +47,11 @@ TEST(DependencyAnalysis, PreservedDependencies) {
     auto ref_components =
         reference::from_lists(schema.names, schema.decomposition);
     auto ref_list = reference::from_lists(schema.names, schema.dependencies);
-    Analysis analysis =
-        make_analysis(schema.decomposition, schema.dependencies);
+    Analysis analysis(schema.decomposition, schema.dependencies);
     std::size_t expected = 0;
     for (std::size_t i = 0; i < c.preserved.size(); ++i) {
-      Dependency d = dependency(schema.dependencies, i);
-      EXPECT_EQ(preserves_at(&analysis, i), c.preserved[i])
+      Dependency d = dependency_at(schema.dependencies, i);
+      EXPECT_EQ(analysis.preserves(i), c.preserved[i])
           << show(c.input) << " dependency " << i;
       EXPECT_EQ(preserves(d, schema.decomposition, schema.dependencies),
                 c.preserved[i])
@@ -89,7 +88,7 @@ TEST(DependencyAnalysis, Closure) {
   };
   for (const auto& [deps, expected] : cases) {
     SchemaInput schema = read_text("A\n\n" + deps);
-    AttributeSet a = component(schema.decomposition, 0);
+    AttributeSet a = component_at(schema.decomposition, 0);
     std::vector<AttributeId> c = closure(a, schema.dependencies);
     EXPECT_EQ(
         reference::names_of(schema.names, {c.data(), c.data() + c.size()}),

@@ -31,12 +31,11 @@ void expect_agreement(const std::string& text, Analysis* analysis,
   std::size_t leading = n;
   for (std::size_t i = 0; i < n; ++i) {
     bool expected = reference::preserves(ref_list[i], ref_components, ref_list);
-    ASSERT_EQ(preserves_at(analysis, i), expected)
+    ASSERT_EQ(analysis->preserves(i), expected)
         << show(text) << " dependency " << i;
     // The whole of Z, as the explanations report it.
-    Dependency d = dependency(schema.dependencies, i);
-    ASSERT_EQ(reach_all(analysis, d), expected) << show(text) << " " << i;
-    const std::vector<AttributeId>& z = analysis->reached;
+    const std::vector<AttributeId> z = analysis->reach(i);
+    ASSERT_TRUE(std::is_sorted(z.begin(), z.end())) << show(text) << " " << i;
     ASSERT_EQ(
         reference::names_of(schema.names, {z.data(), z.data() + z.size()}),
         reference::reach(ref_list[i], ref_components, ref_list))
@@ -59,8 +58,7 @@ void run_seeds(Generator generate, std::uint64_t seed, int inputs) {
   for (int i = 0; i < inputs; ++i) {
     std::string text = generate(rng);
     SchemaInput schema = read_text(text);
-    Analysis analysis =
-        make_analysis(schema.decomposition, schema.dependencies);
+    Analysis analysis(schema.decomposition, schema.dependencies);
     expect_agreement(text, &analysis, schema);
     if (testing::Test::HasFatalFailure()) return;
   }
@@ -78,15 +76,14 @@ TEST(Differential, MemoLimitsAndStampWrapAround) {
   for (int i = 0; i < 500; ++i) {
     std::string text = i % 2 ? small_input(rng) : chain_input(rng);
     SchemaInput schema = read_text(text);
-    Analysis analysis =
-        make_analysis(schema.decomposition, schema.dependencies);
-    analysis.memo.word_limit = 3;
-    analysis.probe_budget = static_cast<std::size_t>(i % 3);
+    AnalysisOptions options;
+    options.memo_word_limit = 3;
+    options.probe_budget = static_cast<std::size_t>(i % 3);
     // The paths taken when the per-attribute masks would be too big.
-    if (i % 4 == 1) analysis.component_words = 0;
-    if (i % 4 == 2) analysis.attribute_words = 0;
-    analysis.closure_stamp = std::numeric_limits<std::uint32_t>::max() - 2;
-    analysis.reach_stamp = std::numeric_limits<std::uint32_t>::max() - 1;
+    if (i % 4 == 1) options.component_mask_word_limit = 0;
+    if (i % 4 == 2) options.attribute_mask_word_limit = 0;
+    options.first_stamp = std::numeric_limits<std::uint32_t>::max() - 2;
+    Analysis analysis(schema.decomposition, schema.dependencies, options);
     for (int round = 0; round < 3; ++round) {
       expect_agreement(text, &analysis, schema);
     }

@@ -43,7 +43,7 @@ TEST(SchemaInput, DependencyLines) {
   for (const DependencyCase& c : cases) {
     SchemaInput schema = read_text("C\n\n" + c.line + "\nZ->Z\n");
     ASSERT_EQ(dependency_count(schema.dependencies), 2u) << show(c.line);
-    Dependency d = dependency(schema.dependencies, 0);
+    Dependency d = dependency_at(schema.dependencies, 0);
     EXPECT_EQ(reference::names_of(schema.names, d.left), c.left)
         << show(c.line);
     EXPECT_EQ(reference::names_of(schema.names, d.right), c.right)
@@ -70,9 +70,9 @@ TEST(SchemaInput, ComponentLines) {
   for (const auto& [line, names] : cases) {
     SchemaInput schema = read_text(line + "\nB\n\n");
     ASSERT_EQ(component_count(schema.decomposition), 2u) << show(line);
-    EXPECT_EQ(
-        reference::names_of(schema.names, component(schema.decomposition, 0)),
-        names)
+    EXPECT_EQ(reference::names_of(schema.names,
+                                  component_at(schema.decomposition, 0)),
+              names)
         << show(line);
   }
 }
@@ -94,7 +94,7 @@ TEST(SchemaInput, LastLineWithoutLineFeed) {
   // A carriage return at the very end stays in the name.
   SchemaInput schema = read_text("A\n\nA->B\r");
   EXPECT_EQ(reference::names_of(schema.names,
-                                dependency(schema.dependencies, 0).right),
+                                dependency_at(schema.dependencies, 0).right),
             Names{"B\r"});
 }
 
@@ -167,8 +167,8 @@ TEST(SchemaInput, LongLinesAndManyNames) {
   std::string name(1 << 20, 'x');
   std::string line = name + "," + name + "y";
   SchemaInput schema = read_text(line + "\n\n" + name + "->" + name + "y\n");
-  EXPECT_EQ(component(schema.decomposition, 0).size(), 2u);
-  EXPECT_EQ(schema.names.names.size(), 2u);
+  EXPECT_EQ(component_at(schema.decomposition, 0).size(), 2u);
+  EXPECT_EQ(schema.names.count(), 2u);
   EXPECT_EQ(dependency_count(schema.dependencies), 1u);
 }
 

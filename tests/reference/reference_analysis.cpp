@@ -63,7 +63,7 @@ std::size_t count_preserved(const Decomposition& decomposition,
 
 AttributeSet names_of(const AttributeNames& names, ::AttributeSet set) {
   AttributeSet result;
-  for (AttributeId id : set) result.insert(names.names[id]);
+  for (AttributeId id : set) result.insert(names.name(id));
   return result;
 }
 
@@ -71,7 +71,7 @@ Decomposition from_lists(const AttributeNames& names,
                          const ::Decomposition& decomposition) {
   Decomposition result;
   for (std::size_t i = 0; i < component_count(decomposition); ++i) {
-    result.push_back(names_of(names, component(decomposition, i)));
+    result.push_back(names_of(names, component_at(decomposition, i)));
   }
   return result;
 }
@@ -80,8 +80,8 @@ DependencyList from_lists(const AttributeNames& names,
                           const ::DependencyList& list) {
   DependencyList result;
   for (std::size_t i = 0; i < dependency_count(list); ++i) {
-    Dependency d = {names_of(names, dependency(list, i).left),
-                    names_of(names, dependency(list, i).right)};
+    Dependency d = {names_of(names, dependency_at(list, i).left),
+                    names_of(names, dependency_at(list, i).right)};
     result.push_back(d);
   }
   return result;

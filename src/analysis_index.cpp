@@ -1,0 +1,129 @@
+// analysis_index.cpp: builds the per-attribute indexes of the two lists.
+#include "analysis_index.h"
+
+#include <algorithm>
+
+namespace {
+
+// Fills starts/ids with, for each attribute, the items whose sets hold it,
+// each list in the order of `order` (a permutation of the items).
+template <typename SetAt>
+void build_lists(std::size_t attribute_count,
+                 const std::vector<std::uint32_t>& order, SetAt set_at,
+                 std::vector<std::size_t>* starts,
+                 std::vector<std::uint32_t>* ids) {
+  starts->assign(attribute_count + 1, 0);
+  for (std::uint32_t i : order) {
+    for (AttributeId id : set_at(i)) ++(*starts)[id + 1];
+  }
+  for (std::size_t id = 0; id < attribute_count; ++id) {
+    (*starts)[id + 1] += (*starts)[id];
+  }
+  ids->resize(starts->back());
+  std::vector<std::size_t> fill(starts->begin(), starts->end() - 1);
+  for (std::uint32_t i : order) {
+    for (AttributeId id : set_at(i)) (*ids)[fill[id]++] = i;
+  }
+}
+
+std::vector<std::uint32_t> identity_order(std::size_t count) {
+  std::vector<std::uint32_t> order(count);
+  for (std::size_t i = 0; i < count; ++i) {
+    order[i] = static_cast<std::uint32_t>(i);
+  }
+  return order;
+}
+
+// The dependencies ordered by the size of their left sides, smallest first
+// (a stable counting sort). A closure that walks its attributes' lists in
+// this order fires the dependencies that need only one attribute first,
+// and so reaches the whole component, where it may stop, soonest.
+std::vector<std::uint32_t> by_left_size(const DependencyList& list) {
+  const std::size_t n = dependency_count(list);
+  std::vector<std::size_t> starts(1, 0);
+  for (std::size_t i = 0; i < n; ++i) {
+    std::size_t size = dependency_at(list, i).left.size();
+    if (size + 2 > starts.size()) starts.resize(size + 2, 0);
+    ++starts[size + 1];
+  }
+  for (std::size_t s = 1; s < starts.size(); ++s) starts[s] += starts[s - 1];
+  std::vector<std::uint32_t> order(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    order[starts[dependency_at(list, i).left.size()]++] =
+        static_cast<std::uint32_t>(i);
+  }
+  return order;
+}
+
+std::size_t attribute_bound(const Decomposition& d, const DependencyList& l) {
+  AttributeId bound = 0;
+  for (AttributeId id : d.ids) bound = std::max(bound, id + 1);
+  for (AttributeId id : l.ids) bound = std::max(bound, id + 1);
+  return bound;
+}
+
+}  // namespace
+
+AnalysisIndex::AnalysisIndex(const Decomposition& decomposition,
+                             const DependencyList& dependencies,
+                             const AnalysisOptions& options,
+                             std::size_t min_attribute_count)
+    : decomposition_(&decomposition), dependencies_(&dependencies) {
+  attribute_count_ = std::max(attribute_bound(decomposition, dependencies),
+                              min_attribute_count);
+  const std::size_t components = component_count(decomposition);
+  build_lists(
+      attribute_count_, identity_order(components),
+      [&](std::size_t i) { return component_at(decomposition, i); },
+      &component_starts_, &component_ids_);
+  build_lists(
+      attribute_count_, by_left_size(dependencies),
+      [&](std::size_t i) { return dependency_at(dependencies, i).left; },
+      &left_starts_, &left_ids_);
+  for (std::size_t i = 0; i < dependency_count(dependencies); ++i) {
+    if (dependency_at(dependencies, i).left.empty()) {
+      empty_left_.push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+  const std::size_t words = mask_words(components);
+  if (components > 0 &&
+      attribute_count_ * words <= options.component_mask_word_limit) {
+    component_words_ = words;
+    component_bits_.assign(attribute_count_ * words, 0);
+    for (std::size_t c = 0; c < components; ++c) {
+      for (AttributeId id : component_at(decomposition, c)) {
+        mask_set(&component_bits_[id * words], c);
+      }
+    }
+  }
+}
+
+bool AnalysisIndex::component_holds(std::uint32_t c, AttributeId id) const {
+  IndexRange holders = components_of(id);
+  return std::binary_search(holders.begin(), holders.end(), c);
+}
+
+bool AnalysisIndex::one_component_holds(const Dependency& dependency) const {
+  const std::size_t words = component_words_;
+  if (words != 0) {
+    for (std::size_t w = 0; w < words; ++w) {
+      MaskWord common = ~MaskWord{0};
+      for (AttributeId id : dependency.left) {
+        common &= component_bits_[id * words + w];
+      }
+      for (AttributeId id : dependency.right) {
+        common &= component_bits_[id * words + w];
+      }
+      if (common != 0) return true;
+    }
+    return false;
+  }
+  for (std::uint32_t c : components_of(dependency.left.first[0])) {
+    auto held = [&](AttributeId id) { return component_holds(c, id); };
+    if (std::all_of(dependency.left.begin(), dependency.left.end(), held) &&
+        std::all_of(dependency.right.begin(), dependency.right.end(), held)) {
+      return true;
+    }
+  }
+  return false;
+}

@@ -1,0 +1,83 @@
+// analysis_index.h: the indexes the analysis builds once from the two lists.
+//
+// Given a decomposition and a dependency list, it lists for every attribute
+// the components that hold it and the dependencies whose left side holds
+// it (smallest left sides first), the dependencies with an empty left side,
+// and, while they are small enough, a mask per attribute of the components
+// holding it. All of it is read-only once built and must not outlive the
+// lists. Nothing here fails except by running out of memory.
+#ifndef FDPRESERVE_ANALYSIS_INDEX_H_
+#define FDPRESERVE_ANALYSIS_INDEX_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "analysis_options.h"
+#include "attributes.h"
+#include "bit_mask.h"
+
+// A read-only run of component or dependency numbers.
+struct IndexRange {
+  const std::uint32_t* first = nullptr;
+  const std::uint32_t* last = nullptr;
+
+  const std::uint32_t* begin() const { return first; }
+  const std::uint32_t* end() const { return last; }
+};
+
+class AnalysisIndex {
+ public:
+  // Covers at least `min_attribute_count` ids, so that sets naming ids that
+  // neither list holds can be analysed too.
+  AnalysisIndex(const Decomposition& decomposition,
+                const DependencyList& dependencies,
+                const AnalysisOptions& options,
+                std::size_t min_attribute_count = 0);
+
+  const Decomposition& decomposition() const { return *decomposition_; }
+  const DependencyList& dependencies() const { return *dependencies_; }
+  // One more than the largest id covered.
+  std::size_t attribute_count() const { return attribute_count_; }
+
+  // The components holding `id`, ascending.
+  IndexRange components_of(AttributeId id) const {
+    return range(component_starts_, component_ids_, id);
+  }
+  // The dependencies whose left side holds `id`, smallest left sides first.
+  IndexRange dependencies_led_by(AttributeId id) const {
+    return range(left_starts_, left_ids_, id);
+  }
+  // The dependencies whose left side is empty, in list order.
+  const std::vector<std::uint32_t>& empty_left() const { return empty_left_; }
+
+  // True when some one component holds both sides of `dependency`, whose
+  // left side must not be empty. Such a dependency is preserved: it brings
+  // its own right side into the closure of its left side.
+  bool one_component_holds(const Dependency& dependency) const;
+
+ private:
+  static IndexRange range(const std::vector<std::size_t>& starts,
+                          const std::vector<std::uint32_t>& ids,
+                          AttributeId id) {
+    return {ids.data() + starts[id], ids.data() + starts[id + 1]};
+  }
+  bool component_holds(std::uint32_t c, AttributeId id) const;
+
+  const Decomposition* decomposition_;
+  const DependencyList* dependencies_;
+  std::size_t attribute_count_ = 0;
+  // components_of(a) is component_ids_[component_starts_[a], [a + 1]).
+  std::vector<std::size_t> component_starts_;
+  std::vector<std::uint32_t> component_ids_;
+  // dependencies_led_by(a), likewise.
+  std::vector<std::size_t> left_starts_;
+  std::vector<std::uint32_t> left_ids_;
+  std::vector<std::uint32_t> empty_left_;
+  // Bit c of the component_words_ words at component_bits_[a * words] is set
+  // when component c holds attribute a; no words when that would be big.
+  std::size_t component_words_ = 0;
+  Mask component_bits_;
+};
+
+#endif  // FDPRESERVE_ANALYSIS_INDEX_H_

@@ -1,0 +1,31 @@
+// analysis_options.h: the knobs of one analysis. Every default is the value
+// the tools run with; the tests turn them to reach the paths that only large
+// or unlucky inputs take (a memo dropped at once, probes that give up, no
+// per-attribute masks, stamps about to wrap around). No setting changes a
+// result, only how it is computed.
+#ifndef FDPRESERVE_ANALYSIS_OPTIONS_H_
+#define FDPRESERVE_ANALYSIS_OPTIONS_H_
+
+#include <cstddef>
+#include <cstdint>
+
+struct AnalysisOptions {
+  // Past this many words the memo of closures is dropped and started afresh.
+  std::size_t memo_word_limit = std::size_t{1} << 20;
+  // A probe for the one-step masks (does one attribute alone reach its whole
+  // component?) gives up past this many dependency-list entries for each
+  // attribute of the component and one more, so that an attribute whose
+  // closure is long but never holds its component costs little. The full
+  // test still probes it without a limit when it needs to.
+  std::size_t probe_budget = 32;
+  // The per-attribute masks of the components holding each attribute are
+  // kept while they take at most this many 64-bit words.
+  std::size_t component_mask_word_limit = std::size_t{1} << 20;
+  // The per-attribute one-step and saturation masks are kept while each
+  // table takes at most this many 64-bit words.
+  std::size_t attribute_mask_word_limit = std::size_t{1} << 19;
+  // The generation stamps of the scratch arrays start after this value.
+  std::uint32_t first_stamp = 0;
+};
+
+#endif  // FDPRESERVE_ANALYSIS_OPTIONS_H_

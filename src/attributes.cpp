@@ -1,0 +1,30 @@
+// attributes.cpp: the intern table of attribute names.
+#include "attributes.h"
+
+void AttributeNames::rehash(std::size_t slot_count) {
+  slots_.assign(slot_count, 0);
+  const std::size_t mask = slot_count - 1;
+  for (std::size_t id = 0; id < names_.size(); ++id) {
+    std::size_t i = hashes_[id] & mask;
+    while (slots_[i] != 0) i = (i + 1) & mask;
+    slots_[i] = static_cast<std::uint32_t>(id + 1);
+  }
+}
+
+AttributeId AttributeNames::intern(std::string_view name, std::uint64_t hash) {
+  if (slots_.empty()) rehash(64);
+  const std::size_t mask = slots_.size() - 1;
+  std::size_t i = hash & mask;
+  for (; slots_[i] != 0; i = (i + 1) & mask) {
+    AttributeId id = slots_[i] - 1;
+    if (hashes_[id] == hash && names_[id] == name) return id;
+  }
+  // Ids and slot values must both fit 32 bits, and kNoId stays free.
+  if (names_.size() >= kNoId - 1) return kNoId;
+  AttributeId id = static_cast<AttributeId>(names_.size());
+  names_.emplace_back(name);
+  hashes_.push_back(hash);
+  slots_[i] = id + 1;
+  if (names_.size() * 2 > slots_.size()) rehash(slots_.size() * 2);
+  return id;
+}

@@ -1,0 +1,79 @@
+// reach_worklist.cpp: growing Z component by component.
+#include "reach_worklist.h"
+
+#include "stamps.h"
+
+ReachWorklist::ReachWorklist(const AnalysisIndex& index,
+                             std::uint32_t first_stamp)
+    : index_(index),
+      stamp_(first_stamp),
+      in_z_(index.attribute_count(), 0),
+      in_right_(index.attribute_count(), 0),
+      queued_(component_count(index.decomposition()), 0) {}
+
+bool ReachWorklist::grow(const Dependency& dependency, Saturation* saturation,
+                         ComponentClosures* closures,
+                         std::vector<AttributeId>* z) {
+  const bool stop_early = z == nullptr;
+  if (!stop_early) z->clear();
+  if (dependency.left.empty()) return dependency.right.empty();
+  next_stamp(&stamp_, {&in_z_, &in_right_});
+  const std::uint32_t stamp = stamp_;
+  for (AttributeId id : dependency.left) {
+    in_z_[id] = stamp;
+    if (!stop_early) z->push_back(id);
+  }
+  std::size_t missing = 0;
+  for (AttributeId id : dependency.right) {
+    if (in_z_[id] == stamp) continue;
+    in_right_[id] = stamp;
+    ++missing;
+  }
+  if (stop_early && (missing == 0 || index_.one_component_holds(dependency) ||
+                     saturation->reaches_by_saturation(closures, dependency))) {
+    return true;
+  }
+
+  const Decomposition& decomposition = index_.decomposition();
+  worklist_.clear();
+  auto enqueue_components_of = [&](AttributeId id, std::uint32_t except) {
+    for (std::uint32_t c : index_.components_of(id)) {
+      if (c == except || queued_[c]) continue;
+      queued_[c] = 1;
+      worklist_.push_back(c);
+    }
+  };
+  const std::uint32_t none = static_cast<std::uint32_t>(-1);
+  for (AttributeId id : dependency.left) enqueue_components_of(id, none);
+
+  for (std::size_t head = 0; head < worklist_.size(); ++head) {
+    const std::uint32_t c = worklist_[head];
+    queued_[c] = 0;
+    AttributeSet r = component_at(decomposition, c);
+    mask_clear(&part_, r.size());
+    for (std::size_t p = 0; p < r.size(); ++p) {
+      if (in_z_[r.first[p]] == stamp) mask_set(part_.data(), p);
+    }
+    saturation->shortcut_closure(closures, c, part_, &closed_);
+    // Takes the new attributes into Z first, and queues their components
+    // only when the right side is still not reached.
+    const std::size_t words = part_.size();
+    for (std::size_t w = 0; w < words; ++w) {
+      part_[w] = closed_[w] & ~part_[w];
+      for_each_bit(part_[w], w, [&](std::size_t p) {
+        AttributeId id = r.first[p];
+        in_z_[id] = stamp;
+        if (!stop_early) z->push_back(id);
+        if (in_right_[id] == stamp) --missing;
+      });
+    }
+    if (stop_early && missing == 0) break;
+    for (std::size_t w = 0; w < words; ++w) {
+      for_each_bit(part_[w], w, [&](std::size_t p) {
+        enqueue_components_of(r.first[p], c);
+      });
+    }
+  }
+  for (std::uint32_t c : worklist_) queued_[c] = 0;
+  return missing == 0;
+}
