@@ -7,6 +7,11 @@ median wall times, peak resident set sizes and the ratios the targets are
 stated in.
 
     bench/compare.py [--build build] [--runs 5] [--reference-runs 3]
+                     [--baseline OTHER_BUILD]
+
+With --baseline, the tool and the full count of another build (an earlier
+commit, say) run beside this build's on every workload, in the same rounds,
+and the ratios of this build to that one are printed.
 """
 import argparse
 import os
@@ -45,6 +50,7 @@ def main():
     parser.add_argument("--build", default="build")
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--reference-runs", type=int, default=3)
+    parser.add_argument("--baseline", help="another build directory to compare")
     args = parser.parse_args()
     if not os.access(GNU_TIME, os.X_OK):
         sys.exit("needs GNU time at /usr/bin/time (Debian package 'time')")
@@ -58,6 +64,11 @@ def main():
         "count": lambda i, o: [os.path.join(bench, "fdpreserve_count"), i],
         "reference": lambda i, o: [os.path.join(bench, "fdpreserve_reference"), i, o],
     }
+    if args.baseline:
+        base_bench = os.path.join(args.baseline, "bench")
+        programs["base"] = lambda i, o: [os.path.join(args.baseline, "fdpreserve"), i, o]
+        programs["base-count"] = lambda i, o: [
+            os.path.join(base_bench, "fdpreserve_count"), i]
     workloads = [
         # name, generator arguments, programs to run
         ("chain50", ["chain", "50"], ["tool", "echo", "reference"]),
@@ -68,6 +79,12 @@ def main():
         ("preserved", ["preserved", "300", "60", "12", "17500"],
          ["tool", "echo", "count"]),
     ]
+
+    if args.baseline:
+        for _, _, progs in workloads:
+            extra = [{"tool": "base", "count": "base-count"}[p]
+                     for p in progs if p in ("tool", "count")]
+            progs.extend(extra)
 
     with tempfile.TemporaryDirectory(prefix="fdpreserve-bench-") as tmp:
         inputs = {}
@@ -118,6 +135,13 @@ def main():
         for text, value, bound, at_least in checks:
             ok = value >= bound if at_least else value <= bound
             print(f"{'PASS' if ok else 'FAIL'}  {text}: {value:.2f}")
+        if args.baseline:
+            print()
+            for name, _, progs in workloads:
+                for mine, theirs in (("tool", "base"), ("count", "base-count")):
+                    if mine in progs:
+                        print(f"info  {name}: {mine} / baseline "
+                              f"{med[(name, mine)] / med[(name, theirs)]:.3f}")
         print(f"info  all-preserved: tool {med[('preserved', 'tool')]:.3f} s, "
               f"echo floor {med[('preserved', 'echo')]:.3f} s, "
               f"full count {med[('preserved', 'count')]:.3f} s")

@@ -68,6 +68,12 @@ class ComponentClosures {
   bool memoized_closure(std::uint32_t c, const Mask& seed, std::size_t budget,
                         Mask* result);
 
+  // The counting closure itself, unmemoized (see CountingClosure).
+  bool raw_closure(AttributeSet target, const Mask& seed, std::size_t budget,
+                   Mask* result) {
+    return counting_.raw_closure(target, seed, budget, result);
+  }
+
   const AnalysisIndex& index() const { return index_; }
 
  private:

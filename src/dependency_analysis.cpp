@@ -4,6 +4,7 @@
 #include "dependency_analysis.h"
 
 #include <algorithm>
+#include <iterator>
 
 #include "analysis_index.h"
 #include "closure_memo.h"
@@ -25,11 +26,16 @@ struct AnalysisParts {
         saturation(closures, options),
         worklist(index, options.first_stamp) {}
 
-  bool grow(const Dependency& dependency, std::vector<AttributeId>* z) {
-    return worklist.grow(dependency, &saturation, &closures, z);
+  bool preserves(const Dependency& dependency) {
+    return worklist.preserves(dependency, &saturation, &closures);
   }
   bool preserves(std::size_t i) {
-    return grow(dependency_at(index.dependencies(), i), nullptr);
+    return preserves(dependency_at(index.dependencies(), i));
+  }
+  void trace(std::size_t i, bool to_fixpoint, std::vector<AttributeId>* z,
+             std::vector<DerivationStep>* steps) {
+    worklist.trace(dependency_at(index.dependencies(), i), &saturation,
+                   &closures, to_fixpoint, z, steps);
   }
 
   AnalysisIndex index;
@@ -62,9 +68,35 @@ bool Analysis::preserves(std::size_t index) {
 
 std::vector<AttributeId> Analysis::reach(std::size_t index) {
   std::vector<AttributeId> z;
-  rep_->parts.grow(dependency_at(rep_->parts.index.dependencies(), index), &z);
+  rep_->parts.trace(index, true, &z, nullptr);
   std::sort(z.begin(), z.end());
   return z;
+}
+
+std::vector<DerivationStep> Analysis::derivation(std::size_t index) {
+  std::vector<DerivationStep> steps;
+  rep_->parts.trace(index, false, nullptr, &steps);
+  return steps;
+}
+
+bool Analysis::closure_holds(const std::vector<AttributeId>& set,
+                             const std::vector<AttributeId>& goal) {
+  if (set.empty()) return goal.empty();
+  // The closure is taken inside set | goal, so it stops once it holds both.
+  std::vector<AttributeId> target;
+  std::set_union(set.begin(), set.end(), goal.begin(), goal.end(),
+                 std::back_inserter(target));
+  Mask seed;
+  mask_clear(&seed, target.size());
+  for (std::size_t p = 0, k = 0; p < target.size(); ++p) {
+    while (k < set.size() && set[k] < target[p]) ++k;
+    if (k < set.size() && set[k] == target[p]) mask_set(seed.data(), p);
+  }
+  Mask closed;
+  rep_->parts.closures.raw_closure(
+      {target.data(), target.data() + target.size()}, seed,
+      CountingClosure::kNoBudget, &closed);
+  return mask_count(closed) == target.size();
 }
 
 std::size_t Analysis::count_preserved() {
@@ -121,7 +153,7 @@ bool preserves(const Dependency& dependency, const Decomposition& decomposition,
   AnalysisParts parts(
       decomposition, dependencies, AnalysisOptions(),
       std::max(bound_of(dependency.left), bound_of(dependency.right)));
-  return parts.grow(dependency, nullptr);
+  return parts.preserves(dependency);
 }
 
 std::size_t count_preserved(const Decomposition& decomposition,

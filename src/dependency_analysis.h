@@ -23,6 +23,13 @@
 #include "analysis_options.h"
 #include "attributes.h"
 
+// One step of a derivation: the component applied to Z (its number in the
+// decomposition, from 0) and the names it added, as sorted ids.
+struct DerivationStep {
+  std::size_t component;
+  std::vector<AttributeId> adds;
+};
+
 // The analysis of one pair of lists, for asking about their dependencies
 // one by one: it builds its indexes once and keeps what it learns (the
 // closures inside components, the saturating attributes) for the next
@@ -43,6 +50,18 @@ class Analysis {
   // The whole of Z for dependency `index`, as sorted ids: the dependency is
   // preserved exactly when its right side lies in it.
   std::vector<AttributeId> reach(std::size_t index);
+
+  // How Z grows for dependency `index`, component by component, from its
+  // left side: each step adds the names of closure(Z & R) & R not yet in Z,
+  // no step adds nothing, and for a preserved dependency the steps stop as
+  // soon as Z holds the right side (none when it lies in the left side). A
+  // lost one gets the steps up to its whole Z.
+  std::vector<DerivationStep> derivation(std::size_t index);
+
+  // True when the closure of `set` under the list holds every id of `goal`;
+  // both are sorted ids of attributes the lists hold.
+  bool closure_holds(const std::vector<AttributeId>& set,
+                     const std::vector<AttributeId>& goal);
 
   // How many dependencies of the list are preserved, duplicates counted
   // separately: 0 to dependency_count().

@@ -1,10 +1,11 @@
-// fdpreserve-explain INPUT: says which dependencies of INPUT the
-// decomposition loses, and why.
+// fdpreserve-explain [OPTIONS] INPUT: says which dependencies of INPUT the
+// decomposition loses, and why; on request, how each preserved one is
+// derived, a repaired input, or all of it as one JSON document.
 //
-// For every dependency that is not preserved it prints one line on
-// standard output: the input line number, the dependency as read, the
-// names that its left side does reach (Z) and the names of its right side
-// missing from Z, as four fields separated by tabs:
+// By default, for every dependency that is not preserved it prints one
+// line on standard output: the input line number, the dependency as read,
+// the names that its left side does reach (Z) and the names of its right
+// side missing from Z, as four fields separated by tabs:
 //
 //   5<TAB>B->C<TAB>reached: B<TAB>missing: C
 //
@@ -14,9 +15,21 @@
 // nothing, like an empty set). A last line counts how many dependencies
 // are preserved: "preserved: 1 of 2".
 //
+//   --why     also a line for every preserved dependency, with the steps
+//             that bring its right side into Z:
+//             6<TAB>C->A<TAB>derivation: line 2 {B,C} adds B, then line 1
+//             {A,B} adds A
+//   --json    one JSON document instead of the text (see the man page)
+//   --repair  a complete input file that keeps every component and every
+//             dependency and adds components until every dependency with
+//             a non-empty left side is preserved
+//
 // Exit status, as grep and diff use them: 0 when every dependency is
-// preserved, 1 when one or more are not, 2 for any trouble, with the
-// message fdpreserve gives for it.
+// preserved (with --repair: when the repaired input preserves every one),
+// 1 when one or more are not, 2 for any trouble, with the message
+// fdpreserve gives for it, or a usage line for a wrong option.
+
+#include <getopt.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -29,6 +42,8 @@
 #include <vector>
 
 #include "dependency_analysis.h"
+#include "explain_repair.h"
+#include "json_text.h"
 #include "messages.h"
 #include "schema_input.h"
 
@@ -38,9 +53,82 @@ constexpr int kStatusAllPreserved = 0;
 constexpr int kStatusSomeLost = 1;
 constexpr int kStatusTrouble = kStatusOutOfMemory;
 
+constexpr const char kUsage[] =
+    "usage: fdpreserve-explain [--why | --json | --repair] [--] INPUT\n";
+
 int fail(const char* message) {
   std::fputs(message, stderr);
   return kStatusTrouble;
+}
+
+// The command line.
+
+struct Options {
+  bool why = false;
+  bool json = false;
+  bool repair = false;
+  const char* input = nullptr;
+};
+
+void print_help() {
+  std::fputs(kUsage, stdout);
+  std::fputs(
+      "Lists the dependencies that the decomposition in INPUT loses, and "
+      "why.\n"
+      "\n"
+      "  --why      also show how each preserved dependency is derived\n"
+      "  --json     write one JSON document instead of the text\n"
+      "  --repair   write INPUT with components added so that it preserves\n"
+      "             every dependency that can be preserved\n"
+      "  --help     show this help and exit\n"
+      "  --version  show the version and exit\n"
+      "\n"
+      "Exit status: 0 all preserved, 1 some lost, 2 trouble.\n",
+      stdout);
+}
+
+// Reads the options into *options. Returns -1 to go on, or the status to
+// end the run with at once.
+int parse_options(int argc, char** argv, Options* options) {
+  enum { kHelp = 'h', kVersion = 'V', kWhy = 'w', kJson = 'j', kRepair = 'r' };
+  static const option kLong[] = {
+      {"help", no_argument, nullptr, kHelp},
+      {"version", no_argument, nullptr, kVersion},
+      {"why", no_argument, nullptr, kWhy},
+      {"json", no_argument, nullptr, kJson},
+      {"repair", no_argument, nullptr, kRepair},
+      {nullptr, 0, nullptr, 0},
+  };
+  opterr = 0;  // a wrong option gets the usage line alone
+  for (int c; (c = getopt_long(argc, argv, "", kLong, nullptr)) != -1;) {
+    switch (c) {
+      case kHelp:
+        print_help();
+        return std::fflush(stdout) == 0 && !std::ferror(stdout)
+                   ? kStatusAllPreserved
+                   : fail(kOutputNotWritten);
+      case kVersion:
+        std::fputs("fdpreserve-explain " FDPRESERVE_VERSION "\n", stdout);
+        return std::fflush(stdout) == 0 && !std::ferror(stdout)
+                   ? kStatusAllPreserved
+                   : fail(kOutputNotWritten);
+      case kWhy:
+        options->why = true;
+        break;
+      case kJson:
+        options->json = true;
+        break;
+      case kRepair:
+        options->repair = true;
+        break;
+      default:
+        return fail(kUsage);
+    }
+  }
+  if (options->json && options->repair) return fail(kUsage);
+  if (optind >= argc) return fail(kTooFewArguments);
+  options->input = argv[optind];
+  return -1;
 }
 
 // Reading.
@@ -78,56 +166,149 @@ const char* read_input(const char* path, Input* input) {
   return nullptr;
 }
 
+// The input line number of component `c` (lines count from 1).
+std::size_t component_line(std::size_t c) { return c + 1; }
+
+// The input line number of dependency `index`: it was read right after the
+// components and the line that ended them.
+std::size_t dependency_line(const SchemaInput& schema, std::size_t index) {
+  return component_count(schema.decomposition) + 2 + index;
+}
+
+std::string_view dependency_text(const Input& input, std::size_t index) {
+  return line_at(input.lines, dependency_line(input.schema, index) - 1);
+}
+
 // Analysing.
 
-// Why one dependency is lost: what its left side reaches, and the names of
-// its right side missing from that.
-struct Lost {
-  std::size_t index;  // in the dependency list
+// What one dependency's Z is: for a lost one what its left side reaches
+// and the names of its right side missing from that, for a preserved one
+// (when asked) the steps that reach its right side.
+struct Finding {
+  bool preserved = false;
   std::vector<AttributeId> reached;
   std::vector<AttributeId> missing;
+  std::vector<DerivationStep> steps;
 };
 
-Lost explain_lost(Analysis* analysis, const DependencyList& list,
-                  std::size_t index) {
-  Lost lost{index, analysis->reach(index), {}};
+Finding examine(Analysis* analysis, const DependencyList& list,
+                std::size_t index, bool derive) {
+  Finding finding;
+  finding.preserved = analysis->preserves(index);
+  if (finding.preserved) {
+    if (derive) finding.steps = analysis->derivation(index);
+    return finding;
+  }
+  finding.reached = analysis->reach(index);
   Dependency d = dependency_at(list, index);
-  std::set_difference(d.right.begin(), d.right.end(), lost.reached.begin(),
-                      lost.reached.end(), std::back_inserter(lost.missing));
-  return lost;
+  std::set_difference(d.right.begin(), d.right.end(), finding.reached.begin(),
+                      finding.reached.end(),
+                      std::back_inserter(finding.missing));
+  return finding;
 }
 
 // Formatting.
 
-// Appends the names of `ids`, sorted byte by byte and joined by commas.
-void format_names(const AttributeNames& names, std::vector<AttributeId> ids,
-                  std::string* out) {
+// `ids` sorted byte by byte by their names.
+std::vector<AttributeId> by_name(const AttributeNames& names,
+                                 std::vector<AttributeId> ids) {
   std::sort(ids.begin(), ids.end(), [&names](AttributeId a, AttributeId b) {
     return names.name(a) < names.name(b);
   });
+  return ids;
+}
+
+std::vector<AttributeId> ids_of(AttributeSet set) {
+  return std::vector<AttributeId>(set.begin(), set.end());
+}
+
+// Appends the names of `ids`, sorted byte by byte and joined by commas.
+void format_names(const AttributeNames& names, std::vector<AttributeId> ids,
+                  std::string* out) {
+  ids = by_name(names, std::move(ids));
   for (std::size_t i = 0; i < ids.size(); ++i) {
     if (i > 0) *out += ',';
     *out += names.name(ids[i]);
   }
 }
 
-// The input line number of dependency `index`: it was read right after the
-// components and the line that ended them (lines count from 1).
-std::size_t line_number(const SchemaInput& schema, std::size_t index) {
-  return component_count(schema.decomposition) + 2 + index;
+// Appends one line of the text output for dependency `index`:
+//   LINE<TAB>TEXT<TAB>reached: Z<TAB>missing: M
+//   LINE<TAB>TEXT<TAB>derivation: line L {R} adds N, then ...
+void format_text(const Input& input, std::size_t index, const Finding& finding,
+                 std::string* out) {
+  const AttributeNames& names = input.schema.names;
+  *out += std::to_string(dependency_line(input.schema, index));
+  *out += '\t';
+  *out += dependency_text(input, index);
+  if (finding.preserved) {
+    *out += "\tderivation: ";
+    if (finding.steps.empty()) *out += "none needed";
+    for (std::size_t k = 0; k < finding.steps.size(); ++k) {
+      const DerivationStep& step = finding.steps[k];
+      if (k > 0) *out += ", then ";
+      *out += "line " + std::to_string(component_line(step.component)) + " {";
+      format_names(
+          names,
+          ids_of(component_at(input.schema.decomposition, step.component)),
+          out);
+      *out += "} adds ";
+      format_names(names, step.adds, out);
+    }
+  } else {
+    *out += "\treached: ";
+    format_names(names, finding.reached, out);
+    *out += "\tmissing: ";
+    format_names(names, finding.missing, out);
+  }
+  *out += '\n';
 }
 
-// Appends "LINE<TAB>TEXT<TAB>reached: Z<TAB>missing: M" and a line feed.
-void format_lost(const Input& input, const Lost& lost, std::string* out) {
-  const std::size_t number = line_number(input.schema, lost.index);
-  *out += std::to_string(number);
-  *out += '\t';
-  *out += line_at(input.lines, number - 1);
-  *out += "\treached: ";
-  format_names(input.schema.names, lost.reached, out);
-  *out += "\tmissing: ";
-  format_names(input.schema.names, lost.missing, out);
-  *out += '\n';
+void format_json_names(const AttributeNames& names,
+                       const std::vector<AttributeId>& ids, std::string* out) {
+  *out += '[';
+  bool first = true;
+  for (AttributeId id : by_name(names, ids)) {
+    if (!first) *out += ',';
+    append_json_string(names.name(id), out);
+    first = false;
+  }
+  *out += ']';
+}
+
+// Appends the JSON object of dependency `index`, on a line of its own.
+void format_json(const Input& input, std::size_t index, const Finding& finding,
+                 std::string* out) {
+  const AttributeNames& names = input.schema.names;
+  const Dependency d = dependency_at(input.schema.dependencies, index);
+  *out += index == 0 ? "\n    {" : ",\n    {";
+  *out += "\"line\": " + std::to_string(dependency_line(input.schema, index));
+  *out += ", \"text\": ";
+  append_json_string(dependency_text(input, index), out);
+  *out += ", \"left\": ";
+  format_json_names(names, ids_of(d.left), out);
+  *out += ", \"right\": ";
+  format_json_names(names, ids_of(d.right), out);
+  *out +=
+      finding.preserved ? ", \"preserved\": true" : ", \"preserved\": false";
+  if (finding.preserved) {
+    *out += ", \"steps\": [";
+    for (std::size_t k = 0; k < finding.steps.size(); ++k) {
+      if (k > 0) *out += ", ";
+      *out += "{\"component\": " +
+              std::to_string(component_line(finding.steps[k].component)) +
+              ", \"adds\": ";
+      format_json_names(names, finding.steps[k].adds, out);
+      *out += '}';
+    }
+    *out += ']';
+  } else {
+    *out += ", \"reached\": ";
+    format_json_names(names, finding.reached, out);
+    *out += ", \"missing\": ";
+    format_json_names(names, finding.missing, out);
+  }
+  *out += '}';
 }
 
 // Standard output, written in large blocks.
@@ -149,30 +330,105 @@ class Output {
   std::string buffer_;
 };
 
-}  // namespace
+// The runs.
 
-int main(int argc, char** argv) {
-  std::set_new_handler(report_out_of_memory);
-  if (argc < 2) return fail(kTooFewArguments);
-
-  Input input;
-  if (const char* message = read_input(argv[1], &input)) return fail(message);
-
+// The text or the JSON document, one dependency at a time.
+int explain(const Options& options, const Input& input) {
   const DependencyList& list = input.schema.dependencies;
   const std::size_t total = dependency_count(list);
   Analysis analysis(input.schema.decomposition, list);
   Output output;
+  if (options.json) *output.buffer() += "{\n  \"dependencies\": [";
   std::size_t preserved = 0;
   for (std::size_t i = 0; i < total; ++i) {
-    if (analysis.preserves(i)) {
-      ++preserved;
-      continue;
+    const bool derive = options.why || options.json;
+    Finding finding = examine(&analysis, list, i, derive);
+    if (finding.preserved) ++preserved;
+    if (options.json) {
+      format_json(input, i, finding, output.buffer());
+    } else if (!finding.preserved || options.why) {
+      format_text(input, i, finding, output.buffer());
     }
-    format_lost(input, explain_lost(&analysis, list, i), output.buffer());
     if (!output.flush_when_full()) return fail(kOutputNotWritten);
   }
-  *output.buffer() += "preserved: " + std::to_string(preserved) + " of " +
-                      std::to_string(total) + "\n";
+  if (options.json) {
+    *output.buffer() += total == 0 ? "],\n" : "\n  ],\n";
+    *output.buffer() += "  \"preserved\": " + std::to_string(preserved) +
+                        ",\n  \"total\": " + std::to_string(total) + "\n}\n";
+  } else {
+    *output.buffer() += "preserved: " + std::to_string(preserved) + " of " +
+                        std::to_string(total) + "\n";
+  }
   if (!output.flush()) return fail(kOutputNotWritten);
   return preserved == total ? kStatusAllPreserved : kStatusSomeLost;
+}
+
+// Appends a line as read, or, when the reader would not give back the same
+// sets for it followed by a line feed (it ends in a carriage return, which
+// only a last line without a line feed can), the same sets written anew.
+void append_line(std::string_view line, const std::string& rewritten,
+                 std::string* out) {
+  if (!line.empty() && line.back() == '\r') {
+    *out += rewritten;
+  } else {
+    *out += line;
+  }
+  *out += '\n';
+}
+
+// The input with the components that repair it.
+int repair(const Input& input) {
+  const SchemaInput& schema = input.schema;
+  const AttributeNames& names = schema.names;
+  const DependencyList& list = schema.dependencies;
+  const std::size_t total = dependency_count(list);
+  Analysis analysis(schema.decomposition, list);
+  std::vector<std::size_t> lost;
+  for (std::size_t i = 0; i < total; ++i) {
+    if (!analysis.preserves(i)) lost.push_back(i);
+  }
+  const Repair plan = plan_repair(&analysis, list, lost);
+
+  Output output;
+  std::string* out = output.buffer();
+  std::string rewritten;
+  for (std::size_t c = 0; c < component_count(schema.decomposition); ++c) {
+    rewritten.clear();
+    append_name_list(names, ids_of(component_at(schema.decomposition, c)), true,
+                     &rewritten);
+    append_line(line_at(input.lines, c), rewritten, out);
+    if (!output.flush_when_full()) return fail(kOutputNotWritten);
+  }
+  for (const std::vector<AttributeId>& component : plan.components) {
+    append_name_list(names, component, true, out);
+    *out += '\n';
+    if (!output.flush_when_full()) return fail(kOutputNotWritten);
+  }
+  *out += '\n';
+  for (std::size_t i = 0; i < total; ++i) {
+    const Dependency d = dependency_at(list, i);
+    rewritten.clear();
+    append_name_list(names, ids_of(d.left), false, &rewritten);
+    rewritten += "->";
+    append_name_list(names, ids_of(d.right), true, &rewritten);
+    append_line(dependency_text(input, i), rewritten, out);
+    if (!output.flush_when_full()) return fail(kOutputNotWritten);
+  }
+  if (!output.flush()) return fail(kOutputNotWritten);
+  return plan.unrepairable == 0 ? kStatusAllPreserved : kStatusSomeLost;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::set_new_handler(report_out_of_memory);
+  Options options;
+  if (int status = parse_options(argc, argv, &options); status >= 0) {
+    return status;
+  }
+  Input input;
+  if (const char* message = read_input(options.input, &input)) {
+    return fail(message);
+  }
+  return options.repair ? repair(input) : explain(options, input);
 }

@@ -11,17 +11,31 @@ ReachWorklist::ReachWorklist(const AnalysisIndex& index,
       in_right_(index.attribute_count(), 0),
       queued_(component_count(index.decomposition()), 0) {}
 
+bool ReachWorklist::preserves(const Dependency& dependency,
+                              Saturation* saturation,
+                              ComponentClosures* closures) {
+  return grow(dependency, saturation, closures, true, true, nullptr, nullptr);
+}
+
+bool ReachWorklist::trace(const Dependency& dependency, Saturation* saturation,
+                          ComponentClosures* closures, bool to_fixpoint,
+                          std::vector<AttributeId>* z,
+                          std::vector<DerivationStep>* steps) {
+  return grow(dependency, saturation, closures, !to_fixpoint, false, z, steps);
+}
+
 bool ReachWorklist::grow(const Dependency& dependency, Saturation* saturation,
-                         ComponentClosures* closures,
-                         std::vector<AttributeId>* z) {
-  const bool stop_early = z == nullptr;
-  if (!stop_early) z->clear();
+                         ComponentClosures* closures, bool stop_at_goal,
+                         bool shortcuts, std::vector<AttributeId>* z,
+                         std::vector<DerivationStep>* steps) {
+  if (z != nullptr) z->clear();
+  if (steps != nullptr) steps->clear();
   if (dependency.left.empty()) return dependency.right.empty();
   next_stamp(&stamp_, {&in_z_, &in_right_});
   const std::uint32_t stamp = stamp_;
   for (AttributeId id : dependency.left) {
     in_z_[id] = stamp;
-    if (!stop_early) z->push_back(id);
+    if (z != nullptr) z->push_back(id);
   }
   std::size_t missing = 0;
   for (AttributeId id : dependency.right) {
@@ -29,8 +43,10 @@ bool ReachWorklist::grow(const Dependency& dependency, Saturation* saturation,
     in_right_[id] = stamp;
     ++missing;
   }
-  if (stop_early && (missing == 0 || index_.one_component_holds(dependency) ||
-                     saturation->reaches_by_saturation(closures, dependency))) {
+  if (stop_at_goal && missing == 0) return true;
+  if (shortcuts &&
+      (index_.one_component_holds(dependency) ||
+       saturation->reaches_by_saturation(closures, dependency))) {
     return true;
   }
 
@@ -58,16 +74,22 @@ bool ReachWorklist::grow(const Dependency& dependency, Saturation* saturation,
     // Takes the new attributes into Z first, and queues their components
     // only when the right side is still not reached.
     const std::size_t words = part_.size();
+    DerivationStep* step = nullptr;
     for (std::size_t w = 0; w < words; ++w) {
       part_[w] = closed_[w] & ~part_[w];
       for_each_bit(part_[w], w, [&](std::size_t p) {
         AttributeId id = r.first[p];
         in_z_[id] = stamp;
-        if (!stop_early) z->push_back(id);
+        if (z != nullptr) z->push_back(id);
+        if (steps != nullptr) {
+          if (step == nullptr)
+            step = &steps->emplace_back(DerivationStep{c, {}});
+          step->adds.push_back(id);
+        }
         if (in_right_[id] == stamp) --missing;
       });
     }
-    if (stop_early && missing == 0) break;
+    if (stop_at_goal && missing == 0) break;
     for (std::size_t w = 0; w < words; ++w) {
       for_each_bit(part_[w], w, [&](std::size_t p) {
         enqueue_components_of(r.first[p], c);

@@ -23,6 +23,7 @@
 #include "attributes.h"
 #include "bit_mask.h"
 #include "closure_memo.h"
+#include "dependency_analysis.h"
 #include "saturation.h"
 
 class ReachWorklist {
@@ -31,13 +32,25 @@ class ReachWorklist {
   // start after `first_stamp`.
   ReachWorklist(const AnalysisIndex& index, std::uint32_t first_stamp);
 
-  // Grows Z for `dependency` and returns whether Z holds its right side.
-  // With `z` null it stops as soon as it does; otherwise it runs to the
-  // fixpoint and sets *z to the whole of Z, in the order reached.
-  bool grow(const Dependency& dependency, Saturation* saturation,
-            ComponentClosures* closures, std::vector<AttributeId>* z);
+  // Grows Z for `dependency` and returns whether Z holds its right side,
+  // trying the shortcuts first and stopping as soon as it knows.
+  bool preserves(const Dependency& dependency, Saturation* saturation,
+                 ComponentClosures* closures);
+
+  // Grows Z through the worklist alone and returns whether Z holds the
+  // right side. With `to_fixpoint` it runs until nothing more is added,
+  // else it stops as soon as Z holds the right side. When not null, *z is
+  // set to Z in the order reached, and *steps to the components applied
+  // that added names, in order, with what each added (sorted ids).
+  bool trace(const Dependency& dependency, Saturation* saturation,
+             ComponentClosures* closures, bool to_fixpoint,
+             std::vector<AttributeId>* z, std::vector<DerivationStep>* steps);
 
  private:
+  bool grow(const Dependency& dependency, Saturation* saturation,
+            ComponentClosures* closures, bool stop_at_goal, bool shortcuts,
+            std::vector<AttributeId>* z, std::vector<DerivationStep>* steps);
+
   const AnalysisIndex& index_;
   std::uint32_t stamp_;
   std::vector<std::uint32_t> in_z_;      // per attribute

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <iterator>
 #include <limits>
 #include <random>
 #include <string>
@@ -19,6 +20,45 @@ using random_inputs::chain_input;
 using random_inputs::Rng;
 using random_inputs::small_input;
 using random_inputs::wide_input;
+
+// Replays the derivation of dependency `i` under the textbook closure: each
+// step must add exactly the names closure(Z & R) & R adds to Z, none may add
+// nothing, and the steps must stop as soon as Z holds the right side (for
+// a lost dependency, at the whole of Z).
+void expect_derivation_replays(const std::string& text, Analysis* analysis,
+                               const SchemaInput& schema, std::size_t i) {
+  auto components = reference::from_lists(schema.names, schema.decomposition);
+  auto list = reference::from_lists(schema.names, schema.dependencies);
+  const reference::Dependency& d = list[i];
+  auto holds_right = [&](const reference::AttributeSet& z) {
+    return std::includes(z.begin(), z.end(), d.right.begin(), d.right.end());
+  };
+  reference::AttributeSet z = d.left;
+  for (const DerivationStep& step : analysis->derivation(i)) {
+    ASSERT_FALSE(holds_right(z)) << show(text) << " dependency " << i;
+    ASSERT_LT(step.component, components.size()) << show(text);
+    const reference::AttributeSet& r = components[step.component];
+    reference::AttributeSet part, added;
+    std::set_intersection(z.begin(), z.end(), r.begin(), r.end(),
+                          std::inserter(part, part.end()));
+    for (const std::string& name : reference::closure(part, list)) {
+      if (r.count(name) != 0 && z.count(name) == 0) added.insert(name);
+    }
+    ASSERT_FALSE(added.empty()) << show(text) << " dependency " << i;
+    ASSERT_EQ(reference::names_of(
+                  schema.names,
+                  {step.adds.data(), step.adds.data() + step.adds.size()}),
+              added)
+        << show(text) << " dependency " << i;
+    z.insert(added.begin(), added.end());
+  }
+  if (reference::preserves(d, components, list)) {
+    EXPECT_TRUE(holds_right(z)) << show(text) << " dependency " << i;
+  } else {
+    EXPECT_EQ(z, reference::reach(d, components, list))
+        << show(text) << " dependency " << i;
+  }
+}
 
 // Compares every dependency's verdict and the count on one input.
 void expect_agreement(const std::string& text, Analysis* analysis,
@@ -40,6 +80,8 @@ void expect_agreement(const std::string& text, Analysis* analysis,
         reference::names_of(schema.names, {z.data(), z.data() + z.size()}),
         reference::reach(ref_list[i], ref_components, ref_list))
         << show(text) << " dependency " << i;
+    expect_derivation_replays(text, analysis, schema, i);
+    if (testing::Test::HasFatalFailure()) return;
     if (expected) ++count;
     if (!expected && leading == n) leading = i;
   }
