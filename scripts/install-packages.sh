@@ -7,6 +7,7 @@ set -euo pipefail
 packages=(
   cmake g++ clang libclang-rt-14-dev  # the compilers and the fuzzer runtime
   libgtest-dev libbenchmark-dev       # the tests and the microbenchmarks
+  nlohmann-json3-dev                  # the JSON parser of the tests
   clang-format clang-tidy             # the formatting and lint checks
   groff dpkg-dev                      # the man pages and the Debian package
   mingw-w64 wine wine64               # the Windows build and its tests

@@ -82,8 +82,9 @@ void append_name_list(const AttributeNames& names,
   const std::size_t start = out->size();
   bool empty_name = false;
   for (AttributeId id : ids) empty_name = empty_name || names.name(id).empty();
+  // ",A" is the empty name and A; "," alone is the empty name.
   if (empty_name) *out += ',';
-  bool first = !empty_name;
+  bool first = true;
   for (AttributeId id : ids) {
     const AttributeName& name = names.name(id);
     if (name.empty()) continue;

@@ -1,10 +1,12 @@
 // fdpreserve-explain end to end: the lost dependencies, one line each, and
 // a count, compared byte for byte with the exit status.
 #include <gtest/gtest.h>
+#include <iconv.h>
 
 #include <algorithm>
 #include <filesystem>
 #include <iterator>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
 
@@ -14,8 +16,44 @@
 #include "test_support.h"
 
 namespace fs = std::filesystem;
+using namespace std::string_literals;
+using nlohmann::json;
 
 namespace {
+
+// `bytes` converted by iconv from `from` to UTF-8; false when they are not
+// valid in `from`.
+bool iconv_to_utf8(const char* from, const std::string& bytes,
+                   std::string* out) {
+  iconv_t cd = iconv_open("UTF-8", from);
+  if (cd == reinterpret_cast<iconv_t>(-1)) return false;
+  std::string in = bytes;
+  out->assign(4 * bytes.size() + 4, '\0');
+  char* src = in.data();
+  char* dst = out->data();
+  std::size_t src_left = in.size(), dst_left = out->size();
+  bool ok = iconv(cd, &src, &src_left, &dst, &dst_left) !=
+            static_cast<std::size_t>(-1);
+  iconv_close(cd);
+  out->resize(out->size() - dst_left);
+  return ok && src_left == 0;
+}
+
+// What a name or a line must read as in the JSON document: the bytes as
+// UTF-8 when they are valid UTF-8, else decoded as ISO 8859-2 (by glibc's
+// iconv, independently of the tool's own table).
+std::string as_json_text(const std::string& bytes) {
+  std::string out;
+  if (iconv_to_utf8("UTF-8", bytes, &out)) return out;
+  EXPECT_TRUE(iconv_to_utf8("ISO-8859-2", bytes, &out)) << show(bytes);
+  return out;
+}
+
+json names_json(const reference::AttributeSet& names) {
+  json out = json::array();
+  for (const std::string& name : names) out.push_back(as_json_text(name));
+  return out;
+}
 
 fs::path fixture(const std::string& name) {
   return fs::path(FDPRESERVE_FIXTURES) / name;
@@ -27,10 +65,13 @@ class Explain : public ProcessTest {
                             const RunOptions& options = RunOptions()) const {
     return run(FDPRESERVE_EXPLAIN_BINARY, args, options);
   }
-  // Runs the companion on `input`, written to a file.
-  ProcessResult explain(const std::string& input) const {
+  // Runs the companion on `input`, written to a file, with `options`
+  // before the file's name.
+  ProcessResult explain(const std::string& input,
+                        std::vector<std::string> options = {}) const {
     write_file(path("input"), input);
-    return run_explain({path("input").string()});
+    options.push_back(path("input").string());
+    return run_explain(options);
   }
 };
 
@@ -138,3 +179,251 @@ TEST_F(Explain, AgreesWithTheTextbookAnalysis) {
 }
 
 }  // namespace
+
+// The options: derivations, repairs and the command line itself.
+
+TEST_F(Explain, Derivations) {
+  const ExplainCase cases[] = {
+      // C -> A takes two steps: {B,C} adds B, then {A,B} adds A.
+      {"A,B\nB,C\n\nC->B\nB->A\nC->A\n",
+       "4\tC->B\tderivation: line 2 {B,C} adds B\n"
+       "5\tB->A\tderivation: line 1 {A,B} adds A\n"
+       "6\tC->A\tderivation: line 2 {B,C} adds B, then line 1 {A,B} adds A\n"
+       "preserved: 3 of 3\n",
+       0},
+      // A right side inside the left side needs no step; a lost one keeps
+      // its line; an empty left side reaches nothing.
+      {"A,B\nA,C\n\nA,B->A\nB->C\n->B\nA->\n",
+       "4\tA,B->A\tderivation: none needed\n"
+       "5\tB->C\treached: B\tmissing: C\n"
+       "6\t->B\treached: \tmissing: B\n"
+       "7\tA->\tderivation: none needed\n"
+       "preserved: 2 of 4\n",
+       1},
+      // The derivation stops once the right side is in Z, though the next
+      // component would add more.
+      {"A,B\nB,C\nC,D\n\nA->B\nB->C\nC->D\nA->B\n",
+       "5\tA->B\tderivation: line 1 {A,B} adds B\n"
+       "6\tB->C\tderivation: line 2 {B,C} adds C\n"
+       "7\tC->D\tderivation: line 3 {C,D} adds D\n"
+       "8\tA->B\tderivation: line 1 {A,B} adds B\n"
+       "preserved: 4 of 4\n",
+       0},
+  };
+  for (const ExplainCase& c : cases) {
+    ProcessResult r = explain(c.input, {"--why"});
+    EXPECT_EQ(show(r.out), show(c.out)) << show(c.input);
+    EXPECT_EQ(r.status, c.status) << show(c.input);
+    EXPECT_EQ(r.err, "") << show(c.input);
+  }
+}
+
+TEST_F(Explain, Repairs) {
+  const ExplainCase cases[] = {
+      // B -> C over {A,B},{A,C}: {B,C} is added.
+      {"A,B\nA,C\n\nA->B\nB->C\n", "A,B\nA,C\nB,C\n\nA->B\nB->C\n", 0},
+      // One new component serves both lost dependencies; the left side is
+      // shrunk to what the closure needs.
+      {"A,B\nA,C\n\nB->C\nB,D->C\n", "A,B\nA,C\nB,C\n\nB->C\nB,D->C\n", 0},
+      // Without B -> C, B alone does not determine C: nothing to shrink.
+      {"A,B\nA,C\n\nB,D->C\n", "A,B\nA,C\nB,C,D\n\nB,D->C\n", 0},
+      // An empty left side stays lost, and gets no component.
+      {"A,B\n\n->B\nA->C\n", "A,B\nA,C\n\n->B\nA->C\n", 1},
+      // Nothing lost: the input as it was, its dependencies included.
+      {"A,B\n\nA->B\n\n", "A,B\n\nA->B\n\n", 0},
+      // A last line that does not count is left out; one that counts gets
+      // its line feed; CR LF becomes LF.
+      {"A\r\nB\r\n\r\nA->B\r\n->B", "A\nB\nA,B\n\nA->B\n", 0},
+      {"A\nB\n\nA->B", "A\nB\nA,B\n\nA->B\n", 0},
+      // Names that a plain join would lose: the empty name, and a carriage
+      // return at the end of the last line.
+      {"A,\n\n,A->B\nA->B\r", "A,\n,A,B\nA,B\r,\n\n,A->B\nA->B\r,\n", 0},
+      {"\n", "\n", 0},
+  };
+  for (const ExplainCase& c : cases) {
+    ProcessResult r = explain(c.input, {"--repair"});
+    EXPECT_EQ(show(r.out), show(c.out)) << show(c.input);
+    EXPECT_EQ(r.status, c.status) << show(c.input);
+    EXPECT_EQ(r.err, "") << show(c.input);
+  }
+}
+
+TEST_F(Explain, CommandLine) {
+  write_file(path("input"), "A,B\nA,C\n\nA->B\nB->C\n");
+  const std::string input = path("input").string();
+  const std::string usage =
+      "usage: fdpreserve-explain [--why | --json | --repair] [--] INPUT\n";
+  struct Case {
+    std::vector<std::string> args;
+    int status;
+    std::string out_start;  // what standard output must begin with
+    std::string err;
+  };
+  const Case cases[] = {
+      {{"--version"}, 0, "fdpreserve-explain 1.1.0\n", ""},
+      {{"--help"}, 0, usage, ""},
+      {{"--bogus", input}, 2, "", usage},
+      {{"-x", input}, 2, "", usage},
+      {{"--json", "--repair", input}, 2, "", usage},
+      {{"--why"}, 2, "", kTooFewArguments},
+      // The options may follow the input; "--" ends them.
+      {{input, "--why"}, 1, "4\tA->B\tderivation: ", ""},
+      {{"--", input}, 1, "5\tB->C\treached: B\tmissing: C\n", ""},
+      {{"--", "--why"}, 2, "", kInputNotOpened},
+  };
+  for (const Case& c : cases) {
+    ProcessResult r = run_explain(c.args);
+    const std::string what = c.args.front();
+    EXPECT_EQ(r.status, c.status) << what;
+    EXPECT_EQ(show(r.out.substr(0, c.out_start.size())), show(c.out_start))
+        << what;
+    EXPECT_EQ(show(r.err), show(c.err)) << what;
+    if (c.status == 2) {
+      EXPECT_EQ(r.out, "") << what;
+    }
+  }
+}
+
+// A failed write ends the run at once: no count of a partial run follows.
+TEST_F(Explain, StopsAtTheFirstFailedWrite) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full";
+  std::string input = "A\nB\n\n";
+  for (int i = 0; i < 20000; ++i) input += "A->B\n";
+  write_file(path("input"), input);
+  for (const char* option : {"--why", "--json", "--repair"}) {
+    RunOptions full;
+    full.output_path = "/dev/full";
+    ProcessResult r = run_explain({option, path("input").string()}, full);
+    EXPECT_EQ(r.status, 2) << option;
+    EXPECT_EQ(r.err, kOutputNotWritten) << option;
+  }
+}
+
+// Names with quotes, backslashes, control bytes, NUL, bytes 80 to FF and
+// UTF-8 all come out as valid JSON strings that a real parser reads back.
+TEST_F(Explain, JsonNames) {
+  const std::string input =
+      "a\"b,c\\d,\x01,\0x\n"
+      "\xE9t,\xC3\xA9t,\xF5,\t\n"
+      "\n"
+      "a\"b->c\\d\n"
+      "\xE9t->\xF5\n"
+      "\x01,\0x->\xF5\n"s;
+  ProcessResult r = explain(input, {"--json"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "");
+  json doc = json::parse(r.out, nullptr, false);
+  ASSERT_FALSE(doc.is_discarded()) << show(r.out);
+  const json expected = json::parse(R"({
+    "dependencies": [
+      {"line": 4, "text": "a\"b->c\\d", "left": ["a\"b"], "right": ["c\\d"],
+       "preserved": true, "steps": [{"component": 1, "adds": ["c\\d"]}]},
+      {"line": 5, "text": "\u00e9t->\u0151", "left": ["\u00e9t"],
+       "right": ["\u0151"], "preserved": true,
+       "steps": [{"component": 2, "adds": ["\u0151"]}]},
+      {"line": 6, "text": "\u0001,\u0000x->\u0151",
+       "left": ["\u0000x", "\u0001"], "right": ["\u0151"],
+       "preserved": false, "reached": ["\u0000x", "\u0001"],
+       "missing": ["\u0151"]}
+    ],
+    "preserved": 2,
+    "total": 3
+  })");
+  EXPECT_EQ(doc, expected) << doc.dump();
+  // The UTF-8 name and the ISO 8859-2 one read alike.
+  ProcessResult same = explain("\xE9t\n\n\xC3\xA9t->\xE9t\n", {"--json"});
+  json names = json::parse(same.out, nullptr, false);
+  ASSERT_FALSE(names.is_discarded()) << show(same.out);
+  EXPECT_EQ(names["dependencies"][0]["left"],
+            names["dependencies"][0]["right"]);
+  EXPECT_EQ(same.status, 1);
+}
+
+// On random inputs: the JSON document parses and agrees with the textbook
+// analysis and with the text of --why; the repaired input keeps every
+// component and dependency and preserves all but the empty-left ones.
+TEST_F(Explain, JsonAndRepairsAgreeWithTheTextbookAnalysis) {
+  random_inputs::Rng rng(11);
+  for (int round = 0; round < 150; ++round) {
+    std::string text = round % 2 ? random_inputs::small_input(rng)
+                                 : random_inputs::chain_input(rng);
+    std::vector<std::string> lines;
+    SchemaInput schema = read_text(text, &lines);
+    auto components = reference::from_lists(schema.names, schema.decomposition);
+    auto list = reference::from_lists(schema.names, schema.dependencies);
+    const std::size_t first = components.size() + 1;
+
+    ProcessResult j = explain(text, {"--json"});
+    json doc = json::parse(j.out, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << show(text) << show(j.out);
+    ProcessResult why = explain(text, {"--why"});
+    std::vector<std::string> text_lines;
+    for (std::size_t at = 0; at < why.out.size();) {
+      std::size_t end = why.out.find('\n', at);
+      text_lines.push_back(why.out.substr(at, end - at));
+      at = end + 1;
+    }
+    ASSERT_EQ(text_lines.size(), list.size() + 1) << show(text);
+
+    std::size_t preserved = 0, hopeless = 0;
+    ASSERT_EQ(doc["dependencies"].size(), list.size()) << show(text);
+    for (std::size_t d = 0; d < list.size(); ++d) {
+      const json& item = doc["dependencies"][d];
+      const bool kept = reference::preserves(list[d], components, list);
+      const std::string prefix =
+          std::to_string(first + d + 1) + "\t" + lines[first + d] + "\t";
+      EXPECT_EQ(item["line"], first + d + 1) << show(text);
+      EXPECT_EQ(item["text"], as_json_text(lines[first + d])) << show(text);
+      EXPECT_EQ(item["left"], names_json(list[d].left)) << show(text);
+      EXPECT_EQ(item["right"], names_json(list[d].right)) << show(text);
+      EXPECT_EQ(item["preserved"], kept) << show(text);
+      EXPECT_EQ(text_lines[d].rfind(
+                    prefix + (kept ? "derivation: " : "reached: "), 0),
+                0u)
+          << show(text) << show(text_lines[d]);
+      if (kept) {
+        ++preserved;
+        EXPECT_TRUE(item.contains("steps")) << show(text);
+      } else {
+        reference::AttributeSet z = reference::reach(list[d], components, list);
+        reference::AttributeSet missing;
+        std::set_difference(list[d].right.begin(), list[d].right.end(),
+                            z.begin(), z.end(),
+                            std::inserter(missing, missing.end()));
+        EXPECT_EQ(item["reached"], names_json(z)) << show(text);
+        EXPECT_EQ(item["missing"], names_json(missing)) << show(text);
+      }
+      if (list[d].left.empty() && !list[d].right.empty()) ++hopeless;
+    }
+    EXPECT_EQ(doc["preserved"], preserved) << show(text);
+    EXPECT_EQ(doc["total"], list.size()) << show(text);
+    EXPECT_EQ(text_lines.back(), "preserved: " + std::to_string(preserved) +
+                                     " of " + std::to_string(list.size()))
+        << show(text);
+    EXPECT_EQ(j.status, why.status) << show(text);
+
+    ProcessResult fixed = explain(text, {"--repair"});
+    EXPECT_EQ(fixed.status, hopeless == 0 ? 0 : 1) << show(text);
+    SchemaInput repaired = read_text(fixed.out);
+    auto new_components =
+        reference::from_lists(repaired.names, repaired.decomposition);
+    auto new_list =
+        reference::from_lists(repaired.names, repaired.dependencies);
+    ASSERT_GE(new_components.size(), components.size()) << show(text);
+    EXPECT_LE(new_components.size() - components.size(),
+              list.size() - preserved)
+        << show(text);
+    EXPECT_TRUE(std::equal(components.begin(), components.end(),
+                           new_components.begin()))
+        << show(text) << show(fixed.out);
+    ASSERT_EQ(new_list.size(), list.size()) << show(text) << show(fixed.out);
+    for (std::size_t d = 0; d < list.size(); ++d) {
+      EXPECT_EQ(new_list[d].left, list[d].left) << show(fixed.out);
+      EXPECT_EQ(new_list[d].right, list[d].right) << show(fixed.out);
+    }
+    EXPECT_EQ(reference::count_preserved(new_components, new_list),
+              list.size() - hopeless)
+        << show(text) << show(fixed.out);
+    if (HasFailure()) return;
+  }
+}
