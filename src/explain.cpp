@@ -44,6 +44,7 @@
 #include "dependency_analysis.h"
 #include "explain_repair.h"
 #include "json_text.h"
+#include "lossless_join.h"
 #include "messages.h"
 #include "schema_input.h"
 
@@ -54,7 +55,8 @@ constexpr int kStatusSomeLost = 1;
 constexpr int kStatusTrouble = kStatusOutOfMemory;
 
 constexpr const char kUsage[] =
-    "usage: fdpreserve-explain [--why | --json | --repair] [--] INPUT\n";
+    "usage: fdpreserve-explain [--why] [--lossless] [--json] [--] INPUT,"
+    " or --repair [--] INPUT\n";
 
 int fail(const char* message) {
   std::fputs(message, stderr);
@@ -67,6 +69,7 @@ struct Options {
   bool why = false;
   bool json = false;
   bool repair = false;
+  bool lossless = false;
   const char* input = nullptr;
 };
 
@@ -77,6 +80,8 @@ void print_help() {
       "why.\n"
       "\n"
       "  --why      also show how each preserved dependency is derived\n"
+      "  --lossless also say whether the join of the components is "
+      "lossless\n"
       "  --json     write one JSON document instead of the text\n"
       "  --repair   write INPUT with components added so that it preserves\n"
       "             every dependency that can be preserved\n"
@@ -90,13 +95,21 @@ void print_help() {
 // Reads the options into *options. Returns -1 to go on, or the status to
 // end the run with at once.
 int parse_options(int argc, char** argv, Options* options) {
-  enum { kHelp = 'h', kVersion = 'V', kWhy = 'w', kJson = 'j', kRepair = 'r' };
+  enum {
+    kHelp = 'h',
+    kVersion = 'V',
+    kWhy = 'w',
+    kJson = 'j',
+    kRepair = 'r',
+    kLossless = 'l'
+  };
   static const option kLong[] = {
       {"help", no_argument, nullptr, kHelp},
       {"version", no_argument, nullptr, kVersion},
       {"why", no_argument, nullptr, kWhy},
       {"json", no_argument, nullptr, kJson},
       {"repair", no_argument, nullptr, kRepair},
+      {"lossless", no_argument, nullptr, kLossless},
       {nullptr, 0, nullptr, 0},
   };
   opterr = 0;  // a wrong option gets the usage line alone
@@ -121,11 +134,16 @@ int parse_options(int argc, char** argv, Options* options) {
       case kRepair:
         options->repair = true;
         break;
+      case kLossless:
+        options->lossless = true;
+        break;
       default:
         return fail(kUsage);
     }
   }
-  if (options->json && options->repair) return fail(kUsage);
+  if (options->repair && (options->json || options->why || options->lossless)) {
+    return fail(kUsage);
+  }
   if (optind >= argc) return fail(kTooFewArguments);
   options->input = argv[optind];
   return -1;
@@ -311,6 +329,81 @@ void format_json(const Input& input, std::size_t index, const Finding& finding,
   *out += '}';
 }
 
+// Appends the symbol of a tableau cell: "a" for the distinguished one,
+// else "b" and the line number of the component whose own symbol it is.
+void format_symbol(std::uint32_t symbol, std::string* out) {
+  *out += symbol == JoinTableau::kDistinguished
+              ? std::string("a")
+              : "b" + std::to_string(component_line(symbol));
+}
+
+// Appends the lines of the lossless-join answer:
+//   lossless: yes, by the row of line L {R}
+// or
+//   lossless: no
+//   tableau:<TAB>NAME<TAB>NAME...
+//   line L<TAB>SYMBOL<TAB>SYMBOL...
+void format_lossless_text(const Input& input, const LosslessJoin& join,
+                          const JoinTableau& tableau, std::string* out) {
+  const AttributeNames& names = input.schema.names;
+  if (join.lossless) {
+    *out += "lossless: yes, by the row of line " +
+            std::to_string(component_line(join.row)) + " {";
+    format_names(
+        names, ids_of(component_at(input.schema.decomposition, join.row)), out);
+    *out += "}\n";
+    return;
+  }
+  *out += "lossless: no\ntableau:";
+  for (AttributeId id : tableau.columns) {
+    *out += '\t';
+    *out += names.name(id);
+  }
+  *out += '\n';
+  const std::size_t width = tableau.columns.size();
+  const std::size_t rows = component_count(input.schema.decomposition);
+  for (std::size_t r = 0; r < rows; ++r) {
+    *out += "line " + std::to_string(component_line(r));
+    for (std::size_t j = 0; j < width; ++j) {
+      *out += '\t';
+      format_symbol(tableau.symbols[r * width + j], out);
+    }
+    *out += '\n';
+  }
+}
+
+// Appends the members of the lossless-join answer to the JSON document.
+void format_lossless_json(const Input& input, const LosslessJoin& join,
+                          const JoinTableau& tableau, std::string* out) {
+  const AttributeNames& names = input.schema.names;
+  if (join.lossless) {
+    *out += "  \"lossless\": true,\n  \"distinguished_row\": " +
+            std::to_string(component_line(join.row)) + ",\n";
+    return;
+  }
+  *out += "  \"lossless\": false,\n  \"tableau\": {\"columns\": [";
+  for (std::size_t j = 0; j < tableau.columns.size(); ++j) {
+    if (j > 0) *out += ", ";
+    append_json_string(names.name(tableau.columns[j]), out);
+  }
+  *out += "], \"rows\": [";
+  const std::size_t width = tableau.columns.size();
+  const std::size_t rows = component_count(input.schema.decomposition);
+  for (std::size_t r = 0; r < rows; ++r) {
+    *out += r > 0 ? ",\n    " : "\n    ";
+    *out += "{\"component\": " + std::to_string(component_line(r)) +
+            ", \"symbols\": [";
+    for (std::size_t j = 0; j < width; ++j) {
+      if (j > 0) *out += ", ";
+      *out += '"';
+      format_symbol(tableau.symbols[r * width + j], out);
+      *out += '"';
+    }
+    *out += "]}";
+  }
+  *out += rows > 0 ? "\n  ]},\n" : "]},\n";
+}
+
 // Standard output, written in large blocks.
 class Output {
  public:
@@ -351,13 +444,22 @@ int explain(const Options& options, const Input& input) {
     }
     if (!output.flush_when_full()) return fail(kOutputNotWritten);
   }
+  LosslessJoin join;
+  JoinTableau tableau;
+  if (options.json || options.lossless) {
+    join = chase_lossless_join(input.schema.decomposition, list, &tableau);
+  }
   if (options.json) {
     *output.buffer() += total == 0 ? "],\n" : "\n  ],\n";
+    format_lossless_json(input, join, tableau, output.buffer());
     *output.buffer() += "  \"preserved\": " + std::to_string(preserved) +
                         ",\n  \"total\": " + std::to_string(total) + "\n}\n";
   } else {
     *output.buffer() += "preserved: " + std::to_string(preserved) + " of " +
                         std::to_string(total) + "\n";
+    if (options.lossless) {
+      format_lossless_text(input, join, tableau, output.buffer());
+    }
   }
   if (!output.flush()) return fail(kOutputNotWritten);
   return preserved == total ? kStatusAllPreserved : kStatusSomeLost;

@@ -44,9 +44,8 @@ bool ReachWorklist::grow(const Dependency& dependency, Saturation* saturation,
     ++missing;
   }
   if (stop_at_goal && missing == 0) return true;
-  if (shortcuts &&
-      (index_.one_component_holds(dependency) ||
-       saturation->reaches_by_saturation(closures, dependency))) {
+  if (shortcuts && (index_.one_component_holds(dependency) ||
+                    saturation->reaches_by_saturation(closures, dependency))) {
     return true;
   }
 

@@ -218,6 +218,33 @@ TEST_F(Explain, Derivations) {
   }
 }
 
+TEST_F(Explain, LosslessJoin) {
+  const ExplainCase cases[] = {
+      {"A,B\nA,C\n\nA->B\n",
+       "preserved: 1 of 1\nlossless: yes, by the row of line 2 {A,C}\n", 0},
+      {"A,B\nB,C\n\nA->B\n",
+       "preserved: 1 of 1\nlossless: no\n"
+       "tableau:\tA\tB\tC\nline 1\ta\ta\tb1\nline 2\tb2\ta\ta\n",
+       0},
+      // The exit status stays that of the preservation answer.
+      {"A,B\nC,D\n\nA->E\nC->E\nE->B\n",
+       "4\tA->E\treached: A,B\tmissing: E\n"
+       "5\tC->E\treached: C\tmissing: E\n"
+       "6\tE->B\treached: E\tmissing: B\n"
+       "preserved: 0 of 3\nlossless: no\n"
+       "tableau:\tA\tB\tC\tD\tE\n"
+       "line 1\ta\ta\tb1\tb1\tb1\nline 2\tb2\tb2\ta\ta\tb2\n",
+       1},
+      {"\n", "preserved: 0 of 0\nlossless: no\ntableau:\n", 0},
+  };
+  for (const ExplainCase& c : cases) {
+    ProcessResult r = explain(c.input, {"--lossless"});
+    EXPECT_EQ(show(r.out), show(c.out)) << show(c.input);
+    EXPECT_EQ(r.status, c.status) << show(c.input);
+    EXPECT_EQ(r.err, "") << show(c.input);
+  }
+}
+
 TEST_F(Explain, Repairs) {
   const ExplainCase cases[] = {
       // B -> C over {A,B},{A,C}: {B,C} is added.
@@ -252,7 +279,8 @@ TEST_F(Explain, CommandLine) {
   write_file(path("input"), "A,B\nA,C\n\nA->B\nB->C\n");
   const std::string input = path("input").string();
   const std::string usage =
-      "usage: fdpreserve-explain [--why | --json | --repair] [--] INPUT\n";
+      "usage: fdpreserve-explain [--why] [--lossless] [--json] [--] INPUT, or "
+      "--repair [--] INPUT\n";
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -265,6 +293,8 @@ TEST_F(Explain, CommandLine) {
       {{"--bogus", input}, 2, "", usage},
       {{"-x", input}, 2, "", usage},
       {{"--json", "--repair", input}, 2, "", usage},
+      {{"--repair", "--lossless", input}, 2, "", usage},
+      {{"--repair", "--why", input}, 2, "", usage},
       {{"--why"}, 2, "", kTooFewArguments},
       // The options may follow the input; "--" ends them.
       {{input, "--why"}, 1, "4\tA->B\tderivation: ", ""},
@@ -326,6 +356,15 @@ TEST_F(Explain, JsonNames) {
        "preserved": false, "reached": ["\u0000x", "\u0001"],
        "missing": ["\u0151"]}
     ],
+    "lossless": false,
+    "tableau": {
+      "columns": ["a\"b", "c\\d", "\u0001", "\u0000x", "\u00e9t", "\u00e9t",
+                  "\u0151", "\t"],
+      "rows": [
+        {"component": 1, "symbols": ["a", "a", "a", "a", "b1", "b1", "b1", "b1"]},
+        {"component": 2, "symbols": ["b2", "b2", "b2", "b2", "a", "a", "a", "a"]}
+      ]
+    },
     "preserved": 2,
     "total": 3
   })");
@@ -397,6 +436,31 @@ TEST_F(Explain, JsonAndRepairsAgreeWithTheTextbookAnalysis) {
     }
     EXPECT_EQ(doc["preserved"], preserved) << show(text);
     EXPECT_EQ(doc["total"], list.size()) << show(text);
+    reference::Chase chase = reference::chase(components, list);
+    EXPECT_EQ(doc["lossless"], chase.lossless) << show(text);
+    if (chase.lossless) {
+      EXPECT_EQ(doc["distinguished_row"], chase.row + 1) << show(text);
+    } else {
+      const json& tableau = doc["tableau"];
+      ASSERT_EQ(tableau["rows"].size(), components.size()) << show(text);
+      for (std::size_t j = 0; j < tableau["columns"].size(); ++j) {
+        // The columns are the names in order of first appearance; each
+        // must be one of the chase's with the same symbols.
+        bool found = false;
+        for (const auto& [name, symbols] : chase.symbols) {
+          if (as_json_text(name) != tableau["columns"][j]) continue;
+          bool same = true;
+          for (std::size_t r = 0; r < components.size(); ++r) {
+            const int symbol = symbols[r];
+            const std::string want =
+                symbol < 0 ? "a" : "b" + std::to_string(symbol + 1);
+            same = same && tableau["rows"][r]["symbols"][j] == want;
+          }
+          found = found || same;
+        }
+        EXPECT_TRUE(found) << show(text) << " column " << j;
+      }
+    }
     EXPECT_EQ(text_lines.back(), "preserved: " + std::to_string(preserved) +
                                      " of " + std::to_string(list.size()))
         << show(text);

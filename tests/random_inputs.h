@@ -114,6 +114,27 @@ inline std::string wide_input(Rng& rng) {
   return text;
 }
 
+// Several overlapping components and dependencies among their names and a
+// few names no component holds: joins that are lossless about as often as
+// not, some only after several passes of the chase.
+inline std::string join_input(Rng& rng) {
+  static const std::vector<std::string> kNames = {"A", "B", "C", "D",
+                                                  "E", "F", "X", "Y"};
+  std::vector<std::string> held(kNames.begin(), kNames.begin() + 6);
+  std::string text;
+  std::size_t components = pick(rng, 2, 5);
+  for (std::size_t i = 0; i < components; ++i) {
+    text += component_line(some(rng, held, 2, 3)) + "\n";
+  }
+  text += "\n";
+  std::size_t deps = pick(rng, 1, 7);
+  for (std::size_t i = 0; i < deps; ++i) {
+    text += join(some(rng, kNames, pick(rng, 0, 9) == 0 ? 0 : 1, 2)) + "->" +
+            join(some(rng, kNames, 1, 2)) + "\n";
+  }
+  return text;
+}
+
 }  // namespace random_inputs
 
 #endif  // FDPRESERVE_TESTS_RANDOM_INPUTS_H_

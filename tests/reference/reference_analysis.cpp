@@ -61,6 +61,66 @@ std::size_t count_preserved(const Decomposition& decomposition,
   return count;
 }
 
+Chase chase(const Decomposition& decomposition, const DependencyList& list) {
+  Chase result;
+  const int rows = static_cast<int>(decomposition.size());
+  AttributeSet held;
+  for (const AttributeSet& r : decomposition) held.insert(r.begin(), r.end());
+  AttributeSet columns = held;
+  for (const Dependency& d : list) {
+    columns.insert(d.left.begin(), d.left.end());
+    columns.insert(d.right.begin(), d.right.end());
+  }
+  for (const std::string& name : columns) {
+    std::vector<int>& column = result.symbols[name];
+    for (int r = 0; r < rows; ++r) {
+      column.push_back(decomposition[r].count(name) ? Chase::kDistinguished
+                                                    : r);
+    }
+  }
+  auto agree = [&](int i, int j, const AttributeSet& names) {
+    for (const std::string& name : names) {
+      if (result.symbols[name][i] != result.symbols[name][j]) return false;
+    }
+    return true;
+  };
+  for (bool changed = true; changed;) {
+    changed = false;
+    for (const Dependency& d : list) {
+      for (int i = 0; i < rows; ++i) {
+        for (int j = i + 1; j < rows; ++j) {
+          if (!agree(i, j, d.left)) continue;
+          for (const std::string& name : d.right) {
+            std::vector<int>& column = result.symbols[name];
+            int x = column[i], y = column[j];
+            if (x == y) continue;
+            int winner =
+                x == Chase::kDistinguished || y == Chase::kDistinguished
+                    ? Chase::kDistinguished
+                    : std::min(x, y);
+            int loser = winner == x ? y : x;
+            for (int& symbol : column) {
+              if (symbol == loser) symbol = winner;
+            }
+            changed = true;
+          }
+        }
+      }
+    }
+  }
+  for (int r = 0; r < rows && !result.lossless; ++r) {
+    bool all = true;
+    for (const std::string& name : held) {
+      all = all && result.symbols[name][r] == Chase::kDistinguished;
+    }
+    if (all) {
+      result.lossless = true;
+      result.row = static_cast<std::size_t>(r);
+    }
+  }
+  return result;
+}
+
 AttributeSet names_of(const AttributeNames& names, ::AttributeSet set) {
   AttributeSet result;
   for (AttributeId id : set) result.insert(names.name(id));

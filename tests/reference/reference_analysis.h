@@ -12,6 +12,7 @@
 #define FDPRESERVE_TESTS_REFERENCE_ANALYSIS_H_
 
 #include <cstddef>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -37,6 +38,20 @@ bool preserves(const Dependency& dependency, const Decomposition& decomposition,
                const DependencyList& list);
 std::size_t count_preserved(const Decomposition& decomposition,
                             const DependencyList& list);
+
+// The chase, literally: a tableau of one row per component over every
+// name of the components and the dependencies, pass after pass over the
+// dependencies and every pair of rows, until a pass changes nothing.
+// symbols[name][row] is kDistinguished, or the row whose own symbol it is
+// (when symbols are equated, the distinguished one wins, else the one of
+// the smaller row).
+struct Chase {
+  static constexpr int kDistinguished = -1;
+  std::map<std::string, std::vector<int>> symbols;
+  bool lossless = false;
+  std::size_t row = 0;  // the first row distinguished on every component name
+};
+Chase chase(const Decomposition& decomposition, const DependencyList& list);
 
 // The same lists with the interned ids turned back into names.
 AttributeSet names_of(const AttributeNames& names, ::AttributeSet set);

@@ -1,0 +1,104 @@
+// The chase: textbook cases, and the fast chase held to the literal one on
+// the random inputs of the differential test.
+#include "lossless_join.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "random_inputs.h"
+#include "test_support.h"
+
+namespace {
+
+// The fast chase's verdict and whole final tableau must be the literal
+// one's, column by column.
+void expect_same_chase(const std::string& text) {
+  SchemaInput schema = read_text(text);
+  JoinTableau tableau;
+  LosslessJoin join =
+      chase_lossless_join(schema.decomposition, schema.dependencies, &tableau);
+  reference::Chase expected = reference::chase(
+      reference::from_lists(schema.names, schema.decomposition),
+      reference::from_lists(schema.names, schema.dependencies));
+  ASSERT_EQ(join.lossless, expected.lossless) << show(text);
+  if (join.lossless) {
+    EXPECT_EQ(join.row, expected.row) << show(text);
+  }
+  ASSERT_EQ(tableau.columns.size(), expected.symbols.size()) << show(text);
+  const std::size_t rows = component_count(schema.decomposition);
+  ASSERT_EQ(tableau.symbols.size(), rows * tableau.columns.size());
+  for (std::size_t j = 0; j < tableau.columns.size(); ++j) {
+    const std::string& name = schema.names.name(tableau.columns[j]);
+    ASSERT_EQ(expected.symbols.count(name), 1u) << show(text) << show(name);
+    for (std::size_t r = 0; r < rows; ++r) {
+      const std::uint32_t symbol =
+          tableau.symbols[r * tableau.columns.size() + j];
+      const int want = expected.symbols[name][r];
+      EXPECT_EQ(
+          symbol == JoinTableau::kDistinguished ? -1 : static_cast<int>(symbol),
+          want)
+          << show(text) << " row " << r << " column " << show(name);
+    }
+  }
+}
+
+TEST(LosslessJoin, TextbookCases) {
+  struct Case {
+    std::string input;
+    bool lossless;
+    std::size_t row;
+  };
+  const Case cases[] = {
+      {"A,B\nA,C\n\nA->B\n", true, 1},
+      {"A,B\nB,C\n\nA->B\n", false, 0},
+      {"A,B\nB,C\n\nB->C\n", true, 0},
+      // Only through X, which no component holds.
+      {"A,B\nA,C\n\nA->X\nX->B\n", true, 1},
+      {"A,B\nA,C\n\nA->X\n", false, 0},
+      // Three components, and C -> D must be visited again after B -> C.
+      {"A,B\nB,C\nC,D\n\nC->D\nB->C\n", true, 0},
+      // An empty left side makes all rows agree.
+      {"A,B\nC,D\n\n->C\n->D\n", true, 0},
+      {"A,B\nC,D\n\n->A\n->C\n", false, 0},
+      // One component holds everything; none is not lossless.
+      {"A,B\n\nA->C\n", true, 0},
+      {"\nA->B\n", false, 0},
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    SchemaInput schema = read_text(c.input);
+    LosslessJoin join =
+        chase_lossless_join(schema.decomposition, schema.dependencies, nullptr);
+    EXPECT_EQ(join.lossless, c.lossless) << show(c.input);
+    if (c.lossless) {
+      EXPECT_EQ(join.row, c.row) << show(c.input);
+    }
+    expect_same_chase(c.input);
+  }
+}
+
+TEST(LosslessJoin, AgreesWithTheLiteralChase) {
+  random_inputs::Rng rng(21);
+  int lossless = 0, lossy = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = i % 3 == 0   ? random_inputs::chain_input(rng)
+                       : i % 3 == 1 ? random_inputs::small_input(rng)
+                                    : random_inputs::join_input(rng);
+    expect_same_chase(text);
+    if (testing::Test::HasFatalFailure()) return;
+    SchemaInput schema = read_text(text);
+    if (chase_lossless_join(schema.decomposition, schema.dependencies, nullptr)
+            .lossless) {
+      ++lossless;
+    } else {
+      ++lossy;
+    }
+  }
+  // Both answers are exercised.
+  EXPECT_GT(lossless, 300);
+  EXPECT_GT(lossy, 300);
+}
+
+}  // namespace
