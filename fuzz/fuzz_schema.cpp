@@ -6,8 +6,9 @@
 //   - the components are the lines before the first empty one, and the
 //     dependencies number the dependency reads less one, or all of them
 //     when the last one counts;
-//   - on small inputs, every dependency gets the textbook verdict, and the
-//     count and the leading count agree with it.
+//   - on small inputs, every dependency gets the textbook verdict and Z,
+//     the count and the leading count agree with it, and the chase gives
+//     the literal chase's answer.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "dependency_analysis.h"
+#include "lossless_join.h"
 #include "reference_analysis.h"
 #include "schema_input.h"
 
@@ -86,6 +88,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (!expected_verdict && leading == deps) leading = i;
   }
   check(count_preserved(schema.decomposition, schema.dependencies) == count);
+  // The chase agrees with the literal one.
+  reference::Chase chase = reference::chase(ref_components, ref_list);
+  LosslessJoin join =
+      chase_lossless_join(schema.decomposition, schema.dependencies, nullptr);
+  check(join.lossless == chase.lossless);
+  check(!join.lossless || join.row == chase.row);
   check(leading_preserved(schema.decomposition, schema.dependencies) ==
         leading);
   return 0;
