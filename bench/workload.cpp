@@ -5,6 +5,8 @@
 //   profile N M [SEED]
 //   sparse N A C [SEED]
 //   preserved A C W N [SEED [REACH [SINGLE_PERCENT]]]
+//   wide K | wide-preserved K | star K | jumps K N [SEED] | long-chain K
+//   empty-lines N | many-names N
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -32,9 +34,24 @@ int main(int argc, char** argv) {
         static_cast<int>(arg(2, 300)), static_cast<int>(arg(3, 60)),
         static_cast<int>(arg(4, 12)), static_cast<int>(arg(5, 17500)),
         static_cast<int>(arg(7, 59)), static_cast<int>(arg(8, 6)), seed(6));
+  } else if (kind == "wide" || kind == "wide-preserved") {
+    text = wide_component_workload(static_cast<int>(arg(2, 80000)),
+                                   kind == "wide-preserved");
+  } else if (kind == "star") {
+    text = star_workload(static_cast<int>(arg(2, 40000)));
+  } else if (kind == "jumps") {
+    text = chain_jumps_workload(static_cast<int>(arg(2, 5900)),
+                                static_cast<int>(arg(3, 100000)), seed(4));
+  } else if (kind == "long-chain") {
+    text = long_chain_workload(static_cast<int>(arg(2, 16000)));
+  } else if (kind == "empty-lines") {
+    text = empty_lines_workload(arg(2, 20000000));
+  } else if (kind == "many-names") {
+    text = many_names_workload(static_cast<int>(arg(2, 778000)));
   } else {
     std::fputs(
-        "usage: fdpreserve_workload chain|profile|sparse|preserved ...\n",
+        "usage: fdpreserve_workload chain|profile|sparse|preserved|wide|"
+        "wide-preserved|star|jumps|long-chain|empty-lines|many-names ...\n",
         stderr);
     return 2;
   }

@@ -144,3 +144,66 @@ std::string preserved_workload(int attributes, int components, int width,
     lines.swap(kept);
   }
 }
+
+std::string wide_component_workload(int k, bool preserved) {
+  std::vector<int> all(static_cast<std::size_t>(k));
+  for (int i = 0; i < k; ++i) all[static_cast<std::size_t>(i)] = i;
+  const std::string names = join(all, "x");
+  std::string out = names + "\n";
+  if (preserved) out += "x0,d\n";
+  out += "\n";
+  if (preserved) out += "x0->d\n";
+  out += names + "->d\n";
+  return out;
+}
+
+std::string star_workload(int k) {
+  std::string out;
+  for (int i = 0; i < k; ++i) out += "h,x" + std::to_string(i) + "\n";
+  out += "\n";
+  for (int i = 0; i < k; ++i) out += "h->x" + std::to_string(i) + "\n";
+  return out;
+}
+
+std::string chain_jumps_workload(int k, int n, unsigned long seed) {
+  Rng rng(seed);
+  auto name = [](int i) { return "a" + std::to_string(i); };
+  std::string out;
+  for (int i = 0; i + 1 < k; ++i) out += name(i) + "," + name(i + 1) + "\n";
+  out += "\n";
+  for (int i = 0; i + 1 < k; ++i) out += name(i) + "->" + name(i + 1) + "\n";
+  for (int d = 0; d < n; ++d) {
+    out += name(pick(rng, 0, k / 2 - 1)) + "->" +
+           name(pick(rng, k / 2, k - 1)) + "\n";
+  }
+  return out;
+}
+
+std::string long_chain_workload(int k) {
+  auto name = [](int i) { return "A" + std::to_string(i); };
+  std::string out;
+  for (int i = 0; i + 1 < k; ++i) out += name(i) + "," + name(i + 1) + "\n";
+  out += "\n";
+  for (int i = 0; i + 1 < k; ++i) out += name(i + 1) + "->" + name(i) + "\n";
+  for (int j = 1; j < k; ++j) out += name(j) + "->" + name(0) + "\n";
+  return out;
+}
+
+std::string empty_lines_workload(long n) {
+  std::string out = "A\n\n";
+  out.append(static_cast<std::size_t>(n), '\n');
+  return out;
+}
+
+std::string many_names_workload(int n) {
+  std::string out;
+  for (int i = 0; i < n; ++i) {
+    if (i > 0) out += ',';
+    // Three bytes from a 94-letter alphabet: up to 830,584 distinct names.
+    out += static_cast<char>('!' + i % 94);
+    out += static_cast<char>('!' + i / 94 % 94);
+    out += static_cast<char>('!' + i / (94 * 94) % 94);
+  }
+  out += "\n\n";
+  return out;
+}

@@ -12,6 +12,18 @@
 //     dependencies across up to `reach` components, `single_percent` of
 //     them with one left attribute; those not preserved are dropped until
 //     every one left is preserved.
+//
+// Shapes a hostile or unusual input may take:
+//   wide_component_workload(k, preserved): one component of k names whose
+//     whole set determines a name d outside it; with `preserved`, a second
+//     component x0,d and the dependency x0->d first.
+//   star_workload(k): k components h,x_i and the dependencies h->x_i.
+//   chain_jumps_workload(k, n, seed): the chain a_i,a_(i+1) with
+//     a_i->a_(i+1), and n random a_i->a_j with i < k/2 <= j.
+//   long_chain_workload(k): components A_i,A_(i+1), dependencies
+//     A_(i+1)->A_i, and A_j->A_0 for every j.
+//   empty_lines_workload(n): one component and n empty dependency lines.
+//   many_names_workload(n): one component line of n distinct 3-byte names.
 #ifndef FDPRESERVE_BENCH_WORKLOADS_H_
 #define FDPRESERVE_BENCH_WORKLOADS_H_
 
@@ -24,5 +36,12 @@ std::string sparse_workload(int n, int attributes, int components,
 std::string preserved_workload(int attributes, int components, int width,
                                int candidates, int reach, int single_percent,
                                unsigned long seed);
+
+std::string wide_component_workload(int k, bool preserved);
+std::string star_workload(int k);
+std::string chain_jumps_workload(int k, int n, unsigned long seed);
+std::string long_chain_workload(int k);
+std::string empty_lines_workload(long n);
+std::string many_names_workload(int n);
 
 #endif  // FDPRESERVE_BENCH_WORKLOADS_H_

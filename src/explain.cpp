@@ -47,6 +47,7 @@
 #include "lossless_join.h"
 #include "messages.h"
 #include "schema_input.h"
+#include "standard_descriptors.h"
 
 namespace {
 
@@ -523,6 +524,7 @@ int repair(const Input& input) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  keep_standard_descriptors();
   std::set_new_handler(report_out_of_memory);
   Options options;
   if (int status = parse_options(argc, argv, &options); status >= 0) {

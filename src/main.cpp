@@ -13,6 +13,7 @@
 #include "dependency_analysis.h"
 #include "messages.h"
 #include "schema_input.h"
+#include "standard_descriptors.h"
 
 namespace {
 
@@ -58,6 +59,7 @@ bool write_verdict(std::FILE* report, std::size_t count, std::size_t total) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  keep_standard_descriptors();
   std::set_new_handler(report_out_of_memory);
   if (argc < 3) return fail(kTooFewArguments, kStatusInput);
 

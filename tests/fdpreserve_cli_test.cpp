@@ -268,3 +268,44 @@ TEST_F(Cli, EachLineIsFlushedBeforeTheNextIsRead) {
 }
 
 }  // namespace
+
+namespace {
+
+// Started with standard output or error closed, the tool must not open the
+// report on their descriptors: neither the closing line break nor a message
+// may land in the report.
+TEST_F(Cli, ClosedStandardStreams) {
+  const std::string report_text =
+      "A,B\nA,C\n\nA->B\nB->C\n\n\n" + kNotPreserving;
+  for (const std::vector<int>& closed :
+       {std::vector<int>{1}, std::vector<int>{2}, std::vector<int>{1, 2},
+        std::vector<int>{0, 1, 2}}) {
+    RunOptions options;
+    options.closed = closed;
+    ProcessResult r = run_tool(
+        {fixture("lost.txt").string(), path("report").string()}, options);
+    EXPECT_EQ(r.status, 0) << closed.size();
+    EXPECT_EQ(show(read_file(path("report"))), show(report_text))
+        << closed.size();
+  }
+#if !FDPRESERVE_SANITIZED
+  // Out of memory with both closed: the message goes nowhere, not into the
+  // report.
+  fs::path input = path("huge.txt");
+  {
+    std::ofstream out(input, std::ios::binary);
+    std::string block(1 << 20, 'x');
+    for (int i = 0; i < 300; ++i) out << block;
+    out << "\n\nx->x\n";
+  }
+  RunOptions options;
+  options.closed = {1, 2};
+  options.memory_kib = 200000;
+  ProcessResult r =
+      run_tool({input.string(), path("report").string()}, options);
+  EXPECT_EQ(r.status, 2);
+  EXPECT_EQ(read_file(path("report")).find(kOutOfMemory), std::string::npos);
+#endif
+}
+
+}  // namespace

@@ -88,6 +88,7 @@ ProcessResult ProcessTest::run(const char* binary,
       rlimit no_core{0, 0};
       setrlimit(RLIMIT_CORE, &no_core);
     }
+    for (int fd : options.closed) close(fd);
     std::vector<char*> argv{const_cast<char*>(binary)};
     for (const std::string& a : args)
       argv.push_back(const_cast<char*>(a.c_str()));

@@ -32,6 +32,8 @@ struct RunOptions {
   std::string output_path;
   // A limit on the address space, in KiB; 0 for none.
   long memory_kib = 0;
+  // Descriptors to close before the program starts (1 and 2, say).
+  std::vector<int> closed;
 };
 
 std::string read_file(const std::filesystem::path& path);
