@@ -189,9 +189,9 @@ LosslessJoin chase_lossless_join(const Decomposition& decomposition,
       order[c] = static_cast<std::uint32_t>(c);
     }
     auto key_less = [&](std::uint32_t x, std::uint32_t y) {
-      return std::lexicographical_compare(
-          keys.begin() + x * width, keys.begin() + (x + 1) * width,
-          keys.begin() + y * width, keys.begin() + (y + 1) * width);
+      const std::uint32_t* kx = keys.data() + x * width;
+      const std::uint32_t* ky = keys.data() + y * width;
+      return std::lexicographical_compare(kx, kx + width, ky, ky + width);
     };
     std::sort(order.begin(), order.end(), key_less);
     for (std::size_t start = 0; start < order.size();) {
