@@ -66,7 +66,6 @@ std::size_t attribute_bound(const Decomposition& d, const DependencyList& l) {
 
 AnalysisIndex::AnalysisIndex(const Decomposition& decomposition,
                              const DependencyList& dependencies,
-                             const AnalysisOptions& options,
                              std::size_t min_attribute_count)
     : decomposition_(&decomposition), dependencies_(&dependencies) {
   attribute_count_ = std::max(attribute_bound(decomposition, dependencies),
@@ -85,17 +84,6 @@ AnalysisIndex::AnalysisIndex(const Decomposition& decomposition,
       empty_left_.push_back(static_cast<std::uint32_t>(i));
     }
   }
-  const std::size_t words = mask_words(components);
-  if (components > 0 &&
-      attribute_count_ * words <= options.component_mask_word_limit) {
-    component_words_ = words;
-    component_bits_.assign(attribute_count_ * words, 0);
-    for (std::size_t c = 0; c < components; ++c) {
-      for (AttributeId id : component_at(decomposition, c)) {
-        mask_set(&component_bits_[id * words], c);
-      }
-    }
-  }
 }
 
 bool AnalysisIndex::component_holds(std::uint32_t c, AttributeId id) const {
@@ -104,21 +92,15 @@ bool AnalysisIndex::component_holds(std::uint32_t c, AttributeId id) const {
 }
 
 bool AnalysisIndex::one_component_holds(const Dependency& dependency) const {
-  const std::size_t words = component_words_;
-  if (words != 0) {
-    for (std::size_t w = 0; w < words; ++w) {
-      MaskWord common = ~MaskWord{0};
-      for (AttributeId id : dependency.left) {
-        common &= component_bits_[id * words + w];
-      }
-      for (AttributeId id : dependency.right) {
-        common &= component_bits_[id * words + w];
-      }
-      if (common != 0) return true;
-    }
-    return false;
-  }
-  for (std::uint32_t c : components_of(dependency.left.first[0])) {
+  // Only the components of the name held by the fewest can hold both
+  // sides; each of them is checked name by name.
+  AttributeId pivot = dependency.left.first[0];
+  auto fewer = [&](AttributeId id) {
+    if (components_of(id).size() < components_of(pivot).size()) pivot = id;
+  };
+  for (AttributeId id : dependency.left) fewer(id);
+  for (AttributeId id : dependency.right) fewer(id);
+  for (std::uint32_t c : components_of(pivot)) {
     auto held = [&](AttributeId id) { return component_holds(c, id); };
     if (std::all_of(dependency.left.begin(), dependency.left.end(), held) &&
         std::all_of(dependency.right.begin(), dependency.right.end(), held)) {

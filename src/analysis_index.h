@@ -2,9 +2,8 @@
 //
 // Given a decomposition and a dependency list, it lists for every attribute
 // the components that hold it and the dependencies whose left side holds
-// it (smallest left sides first), the dependencies with an empty left side,
-// and, while they are small enough, a mask per attribute of the components
-// holding it. All of it is read-only once built and must not outlive the
+// it (smallest left sides first), and the dependencies with an empty left
+// side. All of it is read-only once built and must not outlive the
 // lists. Nothing here fails except by running out of memory.
 #ifndef FDPRESERVE_ANALYSIS_INDEX_H_
 #define FDPRESERVE_ANALYSIS_INDEX_H_
@@ -13,7 +12,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "analysis_options.h"
 #include "attributes.h"
 #include "bit_mask.h"
 
@@ -24,6 +22,7 @@ struct IndexRange {
 
   const std::uint32_t* begin() const { return first; }
   const std::uint32_t* end() const { return last; }
+  std::size_t size() const { return static_cast<std::size_t>(last - first); }
 };
 
 class AnalysisIndex {
@@ -32,7 +31,6 @@ class AnalysisIndex {
   // neither list holds can be analysed too.
   AnalysisIndex(const Decomposition& decomposition,
                 const DependencyList& dependencies,
-                const AnalysisOptions& options,
                 std::size_t min_attribute_count = 0);
 
   const Decomposition& decomposition() const { return *decomposition_; }
@@ -53,7 +51,8 @@ class AnalysisIndex {
 
   // True when some one component holds both sides of `dependency`, whose
   // left side must not be empty. Such a dependency is preserved: it brings
-  // its own right side into the closure of its left side.
+  // its own right side into the closure of its left side. It looks only at
+  // the components of the name held by the fewest.
   bool one_component_holds(const Dependency& dependency) const;
 
  private:
@@ -74,10 +73,6 @@ class AnalysisIndex {
   std::vector<std::size_t> left_starts_;
   std::vector<std::uint32_t> left_ids_;
   std::vector<std::uint32_t> empty_left_;
-  // Bit c of the component_words_ words at component_bits_[a * words] is set
-  // when component c holds attribute a; no words when that would be big.
-  std::size_t component_words_ = 0;
-  Mask component_bits_;
 };
 
 #endif  // FDPRESERVE_ANALYSIS_INDEX_H_

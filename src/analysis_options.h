@@ -18,9 +18,10 @@ struct AnalysisOptions {
   // closure is long but never holds its component costs little. The full
   // test still probes it without a limit when it needs to.
   std::size_t probe_budget = 32;
-  // The per-attribute masks of the components holding each attribute are
-  // kept while they take at most this many 64-bit words.
-  std::size_t component_mask_word_limit = std::size_t{1} << 20;
+  // A closure inside a component first probes at most this many attributes
+  // of its seed not yet probed, each for whether it alone reaches the whole
+  // component; later closures probe the rest.
+  std::size_t probes_per_closure = 8;
   // The per-attribute one-step and saturation masks are kept while each
   // table takes at most this many 64-bit words.
   std::size_t attribute_mask_word_limit = std::size_t{1} << 19;

@@ -21,7 +21,7 @@ struct AnalysisParts {
                 const DependencyList& dependencies,
                 const AnalysisOptions& options,
                 std::size_t min_attribute_count = 0)
-      : index(decomposition, dependencies, options, min_attribute_count),
+      : index(decomposition, dependencies, min_attribute_count),
         closures(index, options),
         saturation(closures, options),
         worklist(index, options.first_stamp) {}
@@ -129,7 +129,7 @@ std::vector<AttributeId> closure(AttributeSet set,
   // Every attribute is the target, so the closure runs to its end.
   const Decomposition none;
   const AnalysisOptions options;
-  AnalysisIndex index(none, dependencies, options, bound_of(set));
+  AnalysisIndex index(none, dependencies, bound_of(set));
   std::vector<AttributeId> all(index.attribute_count());
   for (std::size_t i = 0; i < all.size(); ++i) {
     all[i] = static_cast<AttributeId>(i);

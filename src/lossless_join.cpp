@@ -102,8 +102,7 @@ class ChaseSymbols {
 LosslessJoin chase_lossless_join(const Decomposition& decomposition,
                                  const DependencyList& dependencies,
                                  JoinTableau* tableau) {
-  const AnalysisOptions options;
-  const AnalysisIndex index(decomposition, dependencies, options);
+  const AnalysisIndex index(decomposition, dependencies);
   const std::size_t rows = component_count(decomposition);
   const std::size_t columns = index.attribute_count();
   ChaseSymbols symbols(rows, columns);

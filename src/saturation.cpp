@@ -7,7 +7,8 @@ Saturation::Saturation(const ComponentClosures& closures,
                        const AnalysisOptions& options)
     : decomposition_(closures.index().decomposition()),
       index_(closures.index()),
-      probe_budget_(options.probe_budget) {
+      probe_budget_(options.probe_budget),
+      probes_per_closure_(options.probes_per_closure) {
   const std::size_t components = component_count(decomposition_);
   mask_starts_.assign(components + 1, 0);
   for (std::size_t c = 0; c < components; ++c) {
@@ -59,11 +60,14 @@ void Saturation::shortcut_closure(ComponentClosures* closures, std::uint32_t c,
       return;
     }
   }
-  // The attributes of W not yet probed are probed first: each closure of a
-  // single attribute is needed only once per component.
-  for (std::size_t w = 0; w < words; ++w) {
-    for (MaskWord fresh = seed[w] & ~probed[w]; fresh != 0;
+  // A few attributes of W not yet probed are probed first: each closure of
+  // a single attribute is needed only once per component, and a few per
+  // call keep a wide W from costing one closure per attribute.
+  std::size_t probes = probes_per_closure_;
+  for (std::size_t w = 0; w < words && probes > 0; ++w) {
+    for (MaskWord fresh = seed[w] & ~probed[w]; fresh != 0 && probes > 0;
          fresh &= fresh - 1) {
+      --probes;
       if (saturates(closures, c, lowest_bit(fresh, w),
                     CountingClosure::kNoBudget)) {
         mask_fill(result, size);

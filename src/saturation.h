@@ -51,6 +51,7 @@ class Saturation {
   const Decomposition& decomposition_;
   const AnalysisIndex& index_;
   std::size_t probe_budget_;
+  std::size_t probes_per_closure_;
 
   // Per component c, masks over its positions at mask_starts_[c]: `probed_`
   // marks the attributes whose own closure has been looked at,
