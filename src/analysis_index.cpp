@@ -34,23 +34,24 @@ std::vector<std::uint32_t> identity_order(std::size_t count) {
   return order;
 }
 
-// The dependencies ordered by the size of their left sides, smallest first
-// (a stable counting sort). A closure that walks its attributes' lists in
-// this order fires the dependencies that need only one attribute first,
-// and so reaches the whole component, where it may stop, soonest.
-std::vector<std::uint32_t> by_left_size(const DependencyList& list) {
-  const std::size_t n = dependency_count(list);
+// The live numbers ordered by the size of their dependencies' left sides,
+// smallest first (a stable counting sort). A closure that walks its
+// attributes' lists in this order fires the dependencies that need only one
+// attribute first, and so reaches the whole component, where it may stop,
+// soonest.
+std::vector<std::uint32_t> by_left_size(
+    const DependencyList& list, const std::vector<std::uint32_t>& live) {
   std::vector<std::size_t> starts(1, 0);
-  for (std::size_t i = 0; i < n; ++i) {
+  for (std::uint32_t i : live) {
     std::size_t size = dependency_at(list, i).left.size();
     if (size + 2 > starts.size()) starts.resize(size + 2, 0);
     ++starts[size + 1];
   }
   for (std::size_t s = 1; s < starts.size(); ++s) starts[s] += starts[s - 1];
-  std::vector<std::uint32_t> order(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    order[starts[dependency_at(list, i).left.size()]++] =
-        static_cast<std::uint32_t>(i);
+  std::vector<std::uint32_t> order(live.size());
+  for (std::size_t k = 0; k < live.size(); ++k) {
+    order[starts[dependency_at(list, live[k]).left.size()]++] =
+        static_cast<std::uint32_t>(k);
   }
   return order;
 }
@@ -75,13 +76,18 @@ AnalysisIndex::AnalysisIndex(const Decomposition& decomposition,
       attribute_count_, identity_order(components),
       [&](std::size_t i) { return component_at(decomposition, i); },
       &component_starts_, &component_ids_);
-  build_lists(
-      attribute_count_, by_left_size(dependencies),
-      [&](std::size_t i) { return dependency_at(dependencies, i).left; },
-      &left_starts_, &left_ids_);
   for (std::size_t i = 0; i < dependency_count(dependencies); ++i) {
-    if (dependency_at(dependencies, i).left.empty()) {
-      empty_left_.push_back(static_cast<std::uint32_t>(i));
+    if (!dependency_at(dependencies, i).right.empty()) {
+      live_.push_back(static_cast<std::uint32_t>(i));
+    }
+  }
+  build_lists(
+      attribute_count_, by_left_size(dependencies, live_),
+      [&](std::size_t k) { return dependency_at(dependencies, live_[k]).left; },
+      &left_starts_, &left_ids_);
+  for (std::size_t k = 0; k < live_.size(); ++k) {
+    if (dependency_at(dependencies, live_[k]).left.empty()) {
+      empty_left_.push_back(static_cast<std::uint32_t>(k));
     }
   }
 }

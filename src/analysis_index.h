@@ -3,7 +3,8 @@
 // Given a decomposition and a dependency list, it lists for every attribute
 // the components that hold it and the dependencies whose left side holds
 // it (smallest left sides first), and the dependencies with an empty left
-// side. All of it is read-only once built and must not outlive the
+// side; dependencies with an empty right side, which can add nothing, are
+// left out. All of it is read-only once built and must not outlive the
 // lists. Nothing here fails except by running out of memory.
 #ifndef FDPRESERVE_ANALYSIS_INDEX_H_
 #define FDPRESERVE_ANALYSIS_INDEX_H_
@@ -42,11 +43,18 @@ class AnalysisIndex {
   IndexRange components_of(AttributeId id) const {
     return range(component_starts_, component_ids_, id);
   }
-  // The dependencies whose left side holds `id`, smallest left sides first.
+  // The dependencies that can add something to a closure (those whose
+  // right side is not empty), as their numbers in the list, ascending. The
+  // next two name dependencies by their place in this list, their live
+  // number: a dependency that adds nothing takes no room in the closures.
+  const std::vector<std::uint32_t>& live() const { return live_; }
+  // The live numbers of the dependencies whose left side holds `id`,
+  // smallest left sides first.
   IndexRange dependencies_led_by(AttributeId id) const {
     return range(left_starts_, left_ids_, id);
   }
-  // The dependencies whose left side is empty, in list order.
+  // The live numbers of the dependencies whose left side is empty,
+  // ascending.
   const std::vector<std::uint32_t>& empty_left() const { return empty_left_; }
 
   // True when some one component holds both sides of `dependency`, whose
@@ -72,6 +80,7 @@ class AnalysisIndex {
   // dependencies_led_by(a), likewise.
   std::vector<std::size_t> left_starts_;
   std::vector<std::uint32_t> left_ids_;
+  std::vector<std::uint32_t> live_;
   std::vector<std::uint32_t> empty_left_;
 };
 

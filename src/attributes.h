@@ -7,9 +7,9 @@
 //
 // A set of attributes is a sorted, duplicate-free run of ids. The components
 // of a decomposition and the two sides of every dependency are kept back to
-// back in flat arrays with offsets, so a list of a million dependencies costs
-// a few bytes per name instead of a container per set. The lists are filled
-// once by the reader and only read afterwards.
+// back in flat arrays with 32-bit offsets, so a list of a million
+// dependencies costs a few bytes per name instead of a container per set. The
+// lists are filled once by the reader and only read afterwards.
 //
 // Nothing here fails except by running out of memory, and interning, which
 // refuses a new name once every id is taken.
@@ -89,7 +89,7 @@ struct AttributeSet {
 // ids[starts[i], starts[i + 1]).
 struct Decomposition {
   std::vector<AttributeId> ids;
-  std::vector<std::size_t> starts{0};
+  std::vector<std::uint32_t> starts{0};
 };
 
 // One dependency X -> Y; either side may be empty.
@@ -103,7 +103,7 @@ struct Dependency {
 // bounds[2i + 2]).
 struct DependencyList {
   std::vector<AttributeId> ids;
-  std::vector<std::size_t> bounds{0};
+  std::vector<std::uint32_t> bounds{0};
 };
 
 inline std::size_t component_count(const Decomposition& d) {

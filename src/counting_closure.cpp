@@ -11,11 +11,11 @@ CountingClosure::CountingClosure(const AnalysisIndex& index,
       in_target_(index.attribute_count(), 0),
       position_(index.attribute_count(), 0) {
   const DependencyList& list = index.dependencies();
-  const std::size_t n = dependency_count(list);
-  cells_.resize(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    Dependency d = dependency_at(list, i);
-    cells_[i] = {0, 0, static_cast<std::uint32_t>(d.left.size()),
+  const std::vector<std::uint32_t>& live = index.live();
+  cells_.resize(live.size());
+  for (std::size_t k = 0; k < live.size(); ++k) {
+    Dependency d = dependency_at(list, live[k]);
+    cells_[k] = {0, 0, static_cast<std::uint32_t>(d.left.size()),
                  d.right.size() == 1 ? d.right.first[0] : kManyRight};
   }
 }
@@ -50,15 +50,14 @@ bool CountingClosure::raw_closure(AttributeSet target, const Mask& seed,
       ++covered;
     }
   };
-  auto fire = [&](std::size_t d) {
-    std::uint32_t right = cells_[d].right;
+  auto fire = [&](std::size_t cell) {
+    std::uint32_t right = cells_[cell].right;
     if (right != kManyRight) {
       add(right);
       return;
     }
-    for (std::size_t k = list.bounds[2 * d + 1]; k < list.bounds[2 * d + 2];
-         ++k) {
-      add(list.ids[k]);
+    for (AttributeId id : dependency_at(list, index_.live()[cell]).right) {
+      add(id);
     }
   };
   if (covered == size) return true;

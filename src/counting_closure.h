@@ -42,10 +42,10 @@ class CountingClosure {
                    Mask* result);
 
  private:
-  // Per dependency, side by side for the inner loop: the stamp of the
-  // closure that last counted it, the number of its left side's attributes
-  // not yet in that closure, the size of its left side, and its right side
-  // when that is one attribute (kManyRight when it is not).
+  // Per live dependency (see AnalysisIndex), side by side for the inner loop:
+  // the stamp of the closure that last counted it, the number of its left
+  // side's attributes not yet in that closure, the size of its left side, and
+  // its right side when that is one attribute (kManyRight when it is not).
   struct Cell {
     std::uint32_t stamp;
     std::uint32_t missing;

@@ -124,12 +124,15 @@ LosslessJoin chase_lossless_join(const Decomposition& decomposition,
   }
   for (AttributeId a : dependencies.ids) used[a] = 1;
 
-  const std::size_t n = dependency_count(dependencies);
+  // The worklist holds live numbers (see AnalysisIndex): a dependency with
+  // an empty right side changes nothing.
+  const std::vector<std::uint32_t>& live = index.live();
+  const std::size_t n = live.size();
   std::vector<std::uint32_t> worklist;
   std::vector<std::uint8_t> queued(n, 1);
   worklist.reserve(n);
-  for (std::size_t i = 0; i < n; ++i) {
-    worklist.push_back(static_cast<std::uint32_t>(i));
+  for (std::size_t k = 0; k < n; ++k) {
+    worklist.push_back(static_cast<std::uint32_t>(k));
   }
   // Joins the symbols of `group` in every column of `right`, and queues
   // the dependencies led by a column that changed.
@@ -159,9 +162,9 @@ LosslessJoin chase_lossless_join(const Decomposition& decomposition,
   }
   std::vector<std::uint32_t> keys, order;
   for (std::size_t head = 0; head < worklist.size(); ++head) {
-    const std::uint32_t i = worklist[head];
-    queued[i] = 0;
-    const Dependency dep = dependency_at(dependencies, i);
+    const std::uint32_t k = worklist[head];
+    queued[k] = 0;
+    const Dependency dep = dependency_at(dependencies, live[k]);
     if (dep.right.empty() || rows < 2) continue;
     if (dep.left.empty()) {
       agree_on(all_rows, dep.right);

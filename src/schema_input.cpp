@@ -111,8 +111,9 @@ bool append_dependency(std::string_view line, bool keep_only_full,
     list.ids.resize(start);
     return true;
   }
-  list.bounds.push_back(middle);
-  list.bounds.push_back(list.ids.size());
+  if (list.ids.size() > kMaxItems) return false;
+  list.bounds.push_back(static_cast<std::uint32_t>(middle));
+  list.bounds.push_back(static_cast<std::uint32_t>(list.ids.size()));
   return true;
 }
 
@@ -121,7 +122,8 @@ bool append_component(std::string_view line, SchemaInput* schema) {
   if (component_count(d) == kMaxItems) return false;
   std::size_t pos = 0;
   if (!append_names<false>(line, &pos, &schema->names, &d.ids)) return false;
-  d.starts.push_back(d.ids.size());
+  if (d.ids.size() > kMaxItems) return false;
+  d.starts.push_back(static_cast<std::uint32_t>(d.ids.size()));
   return true;
 }
 

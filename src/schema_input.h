@@ -33,7 +33,8 @@ enum class ReadStatus {
   kOk,
   kReadError,  // the input stream failed
   kSinkError,  // the line sink returned false
-  kTooLarge,   // more names, components or dependencies than ids can count
+  kTooLarge,   // more names, components, dependencies or names in all than
+               // 32-bit ids and offsets can count
 };
 
 struct SchemaInput {
