@@ -10,7 +10,7 @@ namespace {
 template <typename SetAt>
 void build_lists(std::size_t attribute_count,
                  const std::vector<std::uint32_t>& order, SetAt set_at,
-                 std::vector<std::size_t>* starts,
+                 std::vector<std::uint32_t>* starts,
                  std::vector<std::uint32_t>* ids) {
   starts->assign(attribute_count + 1, 0);
   for (std::uint32_t i : order) {
@@ -20,7 +20,7 @@ void build_lists(std::size_t attribute_count,
     (*starts)[id + 1] += (*starts)[id];
   }
   ids->resize(starts->back());
-  std::vector<std::size_t> fill(starts->begin(), starts->end() - 1);
+  std::vector<std::uint32_t> fill(starts->begin(), starts->end() - 1);
   for (std::uint32_t i : order) {
     for (AttributeId id : set_at(i)) (*ids)[fill[id]++] = i;
   }

@@ -64,7 +64,7 @@ class AnalysisIndex {
   bool one_component_holds(const Dependency& dependency) const;
 
  private:
-  static IndexRange range(const std::vector<std::size_t>& starts,
+  static IndexRange range(const std::vector<std::uint32_t>& starts,
                           const std::vector<std::uint32_t>& ids,
                           AttributeId id) {
     return {ids.data() + starts[id], ids.data() + starts[id + 1]};
@@ -75,10 +75,10 @@ class AnalysisIndex {
   const DependencyList* dependencies_;
   std::size_t attribute_count_ = 0;
   // components_of(a) is component_ids_[component_starts_[a], [a + 1]).
-  std::vector<std::size_t> component_starts_;
+  std::vector<std::uint32_t> component_starts_;
   std::vector<std::uint32_t> component_ids_;
   // dependencies_led_by(a), likewise.
-  std::vector<std::size_t> left_starts_;
+  std::vector<std::uint32_t> left_starts_;
   std::vector<std::uint32_t> left_ids_;
   std::vector<std::uint32_t> live_;
   std::vector<std::uint32_t> empty_left_;

@@ -16,11 +16,13 @@
 #ifndef FDPRESERVE_ATTRIBUTES_H_
 #define FDPRESERVE_ATTRIBUTES_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <limits>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 using AttributeName = std::string;
@@ -49,9 +51,12 @@ inline std::uint64_t name_hash(std::string_view name) {
 }
 
 // The interned names. Ids are given in order of first appearance, from 0.
+// The names are kept back to back in one arena of bytes, a few bytes each
+// beside their own.
 class AttributeNames {
  public:
-  // Returned by intern() when `name` is new and no id is left for it.
+  // Returned by intern() when `name` is new and no id is left for it (or
+  // the arena would pass 4 GiB).
   static constexpr AttributeId kNoId = std::numeric_limits<AttributeId>::max();
 
   // The id of `name`, given a new one when it is not yet known. `hash` must
@@ -61,16 +66,20 @@ class AttributeNames {
     return intern(name, name_hash(name));
   }
 
-  const AttributeName& name(AttributeId id) const { return names_[id]; }
-  std::size_t count() const { return names_.size(); }
+  std::string_view name(AttributeId id) const {
+    return std::string_view(bytes_).substr(ends_[id],
+                                           ends_[id + 1] - ends_[id]);
+  }
+  std::size_t count() const { return ends_.size() - 1; }
 
  private:
   void rehash(std::size_t slot_count);
 
-  std::vector<AttributeName> names_;   // names_[id] is the name of id
-  std::vector<std::uint64_t> hashes_;  // hashes_[id] is its hash
-  // Open addressing over the ids, a power-of-two size; 0 is an empty slot,
-  // any other value an id plus one.
+  std::string bytes_;  // every name, back to back
+  std::vector<std::uint32_t> ends_{
+      0};  // name id is bytes_[ends_[id], ends_[id + 1])
+  // Open addressing over the ids by name_hash(), a power-of-two size; 0 is
+  // an empty slot, any other value an id plus one.
   std::vector<std::uint32_t> slots_;
 };
 
@@ -98,12 +107,17 @@ struct Dependency {
   AttributeSet right;
 };
 
-// The dependencies in input order: the left side of dependency i is
-// ids[bounds[2i], bounds[2i + 1]), its right side ids[bounds[2i + 1],
-// bounds[2i + 2]).
+// The dependencies in input order, five bytes each beside their ids: the
+// ids of dependency i run from ends[i - 1] (0 for the first) to ends[i],
+// its left side first. left_sizes[i] is the size of its left side, or
+// kLongLeft when that is 255 or more; long_lefts then holds the pair
+// (i, size), in order of i.
 struct DependencyList {
+  static constexpr std::uint8_t kLongLeft = 255;
   std::vector<AttributeId> ids;
-  std::vector<std::uint32_t> bounds{0};
+  std::vector<std::uint32_t> ends;
+  std::vector<std::uint8_t> left_sizes;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> long_lefts;
 };
 
 inline std::size_t component_count(const Decomposition& d) {
@@ -115,13 +129,21 @@ inline AttributeSet component_at(const Decomposition& d, std::size_t i) {
 }
 
 inline std::size_t dependency_count(const DependencyList& list) {
-  return list.bounds.size() / 2;
+  return list.ends.size();
 }
 
 inline Dependency dependency_at(const DependencyList& list, std::size_t i) {
   const AttributeId* base = list.ids.data();
-  return {{base + list.bounds[2 * i], base + list.bounds[2 * i + 1]},
-          {base + list.bounds[2 * i + 1], base + list.bounds[2 * i + 2]}};
+  const std::size_t start = i == 0 ? 0 : list.ends[i - 1];
+  std::size_t left = list.left_sizes[i];
+  if (left == DependencyList::kLongLeft) {
+    auto at = std::lower_bound(list.long_lefts.begin(), list.long_lefts.end(),
+                               std::pair<std::uint32_t, std::uint32_t>(
+                                   static_cast<std::uint32_t>(i), 0));
+    left = at->second;
+  }
+  return {{base + start, base + start + left},
+          {base + start + left, base + list.ends[i]}};
 }
 
 #endif  // FDPRESERVE_ATTRIBUTES_H_

@@ -5,23 +5,27 @@
 
 CountingClosure::CountingClosure(const AnalysisIndex& index,
                                  std::uint32_t first_stamp)
-    : index_(index),
-      stamp_(first_stamp),
-      in_closure_(index.attribute_count(), 0),
-      in_target_(index.attribute_count(), 0),
-      position_(index.attribute_count(), 0) {
-  const DependencyList& list = index.dependencies();
-  const std::vector<std::uint32_t>& live = index.live();
+    : index_(index), stamp_(first_stamp) {}
+
+void CountingClosure::allocate() {
+  const std::size_t attributes = index_.attribute_count();
+  in_closure_.assign(attributes, 0);
+  in_target_.assign(attributes, 0);
+  position_.assign(attributes, 0);
+  const DependencyList& list = index_.dependencies();
+  const std::vector<std::uint32_t>& live = index_.live();
   cells_.resize(live.size());
   for (std::size_t k = 0; k < live.size(); ++k) {
     Dependency d = dependency_at(list, live[k]);
     cells_[k] = {0, 0, static_cast<std::uint32_t>(d.left.size()),
                  d.right.size() == 1 ? d.right.first[0] : kManyRight};
   }
+  allocated_ = true;
 }
 
 bool CountingClosure::raw_closure(AttributeSet target, const Mask& seed,
                                   std::size_t budget, Mask* result) {
+  if (!allocated_) allocate();
   if (next_stamp(&stamp_, {&in_closure_, &in_target_})) {
     for (Cell& cell : cells_) cell.stamp = 0;
   }

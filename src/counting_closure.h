@@ -54,8 +54,13 @@ class CountingClosure {
   };
   static constexpr std::uint32_t kManyRight = 0xFFFFFFFFu;
 
+  // Sizes the scratch arrays, on the first closure: a run that needs none
+  // (no dependencies to test) never takes their room.
+  void allocate();
+
   const AnalysisIndex& index_;
   std::uint32_t stamp_;
+  bool allocated_ = false;
   std::vector<std::uint32_t> in_closure_;  // per attribute
   std::vector<std::uint32_t> in_target_;   // per attribute
   std::vector<std::uint32_t> position_;    // per attribute, in the target

@@ -86,7 +86,7 @@ void append_name_list(const AttributeNames& names,
   if (empty_name) *out += ',';
   bool first = true;
   for (AttributeId id : ids) {
-    const AttributeName& name = names.name(id);
+    const std::string_view name = names.name(id);
     if (name.empty()) continue;
     if (!first) *out += ',';
     *out += name;

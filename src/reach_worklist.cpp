@@ -5,11 +5,7 @@
 
 ReachWorklist::ReachWorklist(const AnalysisIndex& index,
                              std::uint32_t first_stamp)
-    : index_(index),
-      stamp_(first_stamp),
-      in_z_(index.attribute_count(), 0),
-      in_right_(index.attribute_count(), 0),
-      queued_(component_count(index.decomposition()), 0) {}
+    : index_(index), stamp_(first_stamp) {}
 
 bool ReachWorklist::preserves(const Dependency& dependency,
                               Saturation* saturation,
@@ -31,6 +27,12 @@ bool ReachWorklist::grow(const Dependency& dependency, Saturation* saturation,
   if (z != nullptr) z->clear();
   if (steps != nullptr) steps->clear();
   if (dependency.left.empty()) return dependency.right.empty();
+  if (in_z_.empty() && index_.attribute_count() > 0) {
+    // Sized on the first use: a run with nothing to test takes no room.
+    in_z_.assign(index_.attribute_count(), 0);
+    in_right_.assign(index_.attribute_count(), 0);
+    queued_.assign(component_count(index_.decomposition()), 0);
+  }
   next_stamp(&stamp_, {&in_z_, &in_right_});
   const std::uint32_t stamp = stamp_;
   for (AttributeId id : dependency.left) {

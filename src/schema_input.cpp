@@ -112,8 +112,15 @@ bool append_dependency(std::string_view line, bool keep_only_full,
     return true;
   }
   if (list.ids.size() > kMaxItems) return false;
-  list.bounds.push_back(static_cast<std::uint32_t>(middle));
-  list.bounds.push_back(static_cast<std::uint32_t>(list.ids.size()));
+  const std::size_t left = middle - start;
+  const auto index = static_cast<std::uint32_t>(dependency_count(list));
+  if (left >= DependencyList::kLongLeft) {
+    list.long_lefts.emplace_back(index, static_cast<std::uint32_t>(left));
+    list.left_sizes.push_back(DependencyList::kLongLeft);
+  } else {
+    list.left_sizes.push_back(static_cast<std::uint8_t>(left));
+  }
+  list.ends.push_back(static_cast<std::uint32_t>(list.ids.size()));
   return true;
 }
 

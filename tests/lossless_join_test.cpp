@@ -30,7 +30,7 @@ void expect_same_chase(const std::string& text) {
   const std::size_t rows = component_count(schema.decomposition);
   ASSERT_EQ(tableau.symbols.size(), rows * tableau.columns.size());
   for (std::size_t j = 0; j < tableau.columns.size(); ++j) {
-    const std::string& name = schema.names.name(tableau.columns[j]);
+    const std::string name(schema.names.name(tableau.columns[j]));
     ASSERT_EQ(expected.symbols.count(name), 1u) << show(text) << show(name);
     for (std::size_t r = 0; r < rows; ++r) {
       const std::uint32_t symbol =

@@ -172,6 +172,33 @@ TEST(SchemaInput, LongLinesAndManyNames) {
   EXPECT_EQ(dependency_count(schema.dependencies), 1u);
 }
 
+// Left sides of 255 names or more are kept apart from the short ones; the
+// dependencies around them keep their own sides.
+TEST(SchemaInput, LongLeftSides) {
+  for (std::size_t size : {254u, 255u, 256u, 1000u}) {
+    std::string left;
+    for (std::size_t i = 0; i < size; ++i) {
+      left += (i > 0 ? "," : "") + std::to_string(i);
+    }
+    SchemaInput schema =
+        read_text("C\n\nA->B\n" + left + "->X,Y\n" + left + "->Z\nB->A\n");
+    ASSERT_EQ(dependency_count(schema.dependencies), 4u) << size;
+    const std::size_t expected_left[] = {1, size, size, 1};
+    const std::size_t expected_right[] = {1, 2, 1, 1};
+    for (std::size_t i = 0; i < 4; ++i) {
+      Dependency d = dependency_at(schema.dependencies, i);
+      EXPECT_EQ(d.left.size(), expected_left[i]) << size << " " << i;
+      EXPECT_EQ(d.right.size(), expected_right[i]) << size << " " << i;
+    }
+    EXPECT_EQ(reference::names_of(schema.names,
+                                  dependency_at(schema.dependencies, 1).right),
+              (Names{"X", "Y"}));
+    EXPECT_EQ(reference::names_of(schema.names,
+                                  dependency_at(schema.dependencies, 3).left),
+              Names{"B"});
+  }
+}
+
 TEST(SchemaInput, StopsWhenTheSinkRefuses) {
   std::istringstream in("A\nB\n\nA->B\n");
   int calls = 0;

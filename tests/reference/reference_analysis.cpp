@@ -123,7 +123,7 @@ Chase chase(const Decomposition& decomposition, const DependencyList& list) {
 
 AttributeSet names_of(const AttributeNames& names, ::AttributeSet set) {
   AttributeSet result;
-  for (AttributeId id : set) result.insert(names.name(id));
+  for (AttributeId id : set) result.emplace(names.name(id));
   return result;
 }
 
