@@ -76,6 +76,14 @@ AnalysisIndex::AnalysisIndex(const Decomposition& decomposition,
       attribute_count_, identity_order(components),
       [&](std::size_t i) { return component_at(decomposition, i); },
       &component_starts_, &component_ids_);
+  if (components <= kMaskWordBits) {
+    component_word_.assign(attribute_count_, 0);
+    for (std::size_t c = 0; c < components; ++c) {
+      for (AttributeId id : component_at(decomposition, c)) {
+        component_word_[id] |= mask_bit(c);
+      }
+    }
+  }
   for (std::size_t i = 0; i < dependency_count(dependencies); ++i) {
     if (!dependency_at(dependencies, i).right.empty()) {
       live_.push_back(static_cast<std::uint32_t>(i));
@@ -98,6 +106,13 @@ bool AnalysisIndex::component_holds(std::uint32_t c, AttributeId id) const {
 }
 
 bool AnalysisIndex::one_component_holds(const Dependency& dependency) const {
+  if (!component_word_.empty()) {
+    // Up to 64 components: one word of them per name.
+    MaskWord common = ~MaskWord{0};
+    for (AttributeId id : dependency.left) common &= component_word_[id];
+    for (AttributeId id : dependency.right) common &= component_word_[id];
+    return common != 0;
+  }
   // Only the components of the name held by the fewest can hold both
   // sides; each of them is checked name by name.
   AttributeId pivot = dependency.left.first[0];

@@ -80,6 +80,9 @@ class AnalysisIndex {
   // dependencies_led_by(a), likewise.
   std::vector<std::uint32_t> left_starts_;
   std::vector<std::uint32_t> left_ids_;
+  // With at most 64 components, bit c of component_word_[a] is set when
+  // component c holds attribute a; empty otherwise.
+  std::vector<MaskWord> component_word_;
   std::vector<std::uint32_t> live_;
   std::vector<std::uint32_t> empty_left_;
 };

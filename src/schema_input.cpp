@@ -15,31 +15,71 @@ constexpr std::size_t kReadBlock = std::size_t{1} << 16;
 // The largest count the 32-bit ids and indices of the analysis can hold.
 constexpr std::size_t kMaxItems = std::numeric_limits<std::uint32_t>::max();
 
+// Reads lines out of blocks of the input. A line that lies inside one block
+// is handed on as a view into it, and only one that spans blocks is copied.
 struct LineReader {
   std::istream* in = nullptr;
-  std::string line;
-  bool at_end = false;  // a read has met the end of the input
-  bool failed = false;  // a read has failed
+  std::vector<char> block = std::vector<char>(kReadBlock);
+  std::size_t pos = 0;  // the unread bytes are block[pos, end)
+  std::size_t end = 0;
+  std::string spanning;   // the start of a line that spans blocks
+  std::string_view line;  // the line read last, valid until the next read
+  bool at_end = false;    // a read has met the end of the input
+  bool failed = false;    // a read has failed
 };
+
+// Refills the block with what the input has, waiting only for the first
+// byte: a pipe fed line by line is read line by line. False at the end of
+// the input or on a failure (reader->failed).
+bool refill(LineReader* reader) {
+  std::istream& in = *reader->in;
+  const bool more = in.peek() != std::istream::traits_type::eof();
+  if (in.bad()) reader->failed = true;
+  if (!more) return false;
+  reader->pos = 0;
+  reader->end = static_cast<std::size_t>(in.readsome(
+      reader->block.data(), static_cast<std::streamsize>(kReadBlock)));
+  if (in.bad()) reader->failed = true;
+  return !reader->failed && reader->end > 0;
+}
 
 // Reads the next line into reader->line. A read at or after the end of the
 // input yields an empty line.
 void read_line(LineReader* reader) {
-  reader->line.clear();
+  reader->line = std::string_view();
   if (reader->at_end) return;
-  std::getline(*reader->in, reader->line);
-  if (reader->in->bad()) {
-    reader->failed = true;
-    reader->at_end = true;
+  bool spans = false;
+  for (;;) {
+    if (reader->pos == reader->end && !refill(reader)) {
+      // The input ended before a line feed: any carriage return stays. A
+      // failure is the end of the input too, and is reported as such.
+      reader->at_end = true;
+      if (spans && !reader->failed) reader->line = reader->spanning;
+      return;
+    }
+    const char* first = reader->block.data() + reader->pos;
+    const std::size_t available = reader->end - reader->pos;
+    const char* feed =
+        static_cast<const char*>(std::memchr(first, '\n', available));
+    if (feed == nullptr) {
+      if (!spans) reader->spanning.clear();
+      reader->spanning.append(first, available);
+      spans = true;
+      reader->pos = reader->end;
+      continue;
+    }
+    const std::size_t length = static_cast<std::size_t>(feed - first);
+    reader->pos += length + 1;
+    if (spans) {
+      reader->spanning.append(first, length);
+      reader->line = reader->spanning;
+    } else {
+      reader->line = std::string_view(first, length);
+    }
+    if (!reader->line.empty() && reader->line.back() == '\r') {
+      reader->line.remove_suffix(1);
+    }
     return;
-  }
-  if (reader->in->eof()) {
-    // The input ended before a line feed: any carriage return stays.
-    reader->at_end = true;
-    return;
-  }
-  if (!reader->line.empty() && reader->line.back() == '\r') {
-    reader->line.pop_back();
   }
 }
 

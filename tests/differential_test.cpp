@@ -17,6 +17,7 @@
 namespace {
 
 using random_inputs::chain_input;
+using random_inputs::hostile_input;
 using random_inputs::Rng;
 using random_inputs::small_input;
 using random_inputs::wide_input;
@@ -109,6 +110,7 @@ void run_seeds(Generator generate, std::uint64_t seed, int inputs) {
 TEST(Differential, SmallSchemas) { run_seeds(small_input, 1, 4000); }
 TEST(Differential, Chains) { run_seeds(chain_input, 2, 400); }
 TEST(Differential, WideComponents) { run_seeds(wide_input, 3, 200); }
+TEST(Differential, HostileShapes) { run_seeds(hostile_input, 5, 300); }
 
 // The same inputs with the memo dropped after nearly every entry, the
 // stamps about to wrap around, probes that give up at once or soon, and
@@ -116,7 +118,9 @@ TEST(Differential, WideComponents) { run_seeds(wide_input, 3, 200); }
 TEST(Differential, MemoLimitsAndStampWrapAround) {
   Rng rng(4);
   for (int i = 0; i < 500; ++i) {
-    std::string text = i % 2 ? small_input(rng) : chain_input(rng);
+    std::string text = i % 3 == 0   ? small_input(rng)
+                       : i % 3 == 1 ? chain_input(rng)
+                                    : hostile_input(rng);
     SchemaInput schema = read_text(text);
     AnalysisOptions options;
     options.memo_word_limit = 3;

@@ -83,9 +83,10 @@ TEST(LosslessJoin, AgreesWithTheLiteralChase) {
   random_inputs::Rng rng(21);
   int lossless = 0, lossy = 0;
   for (int i = 0; i < 3000; ++i) {
-    std::string text = i % 3 == 0   ? random_inputs::chain_input(rng)
-                       : i % 3 == 1 ? random_inputs::small_input(rng)
-                                    : random_inputs::join_input(rng);
+    std::string text = i % 4 == 0   ? random_inputs::chain_input(rng)
+                       : i % 4 == 1 ? random_inputs::small_input(rng)
+                       : i % 4 == 2 ? random_inputs::join_input(rng)
+                                    : random_inputs::hostile_input(rng);
     expect_same_chase(text);
     if (testing::Test::HasFatalFailure()) return;
     SchemaInput schema = read_text(text);
