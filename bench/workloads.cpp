@@ -196,13 +196,22 @@ std::string empty_lines_workload(long n) {
 }
 
 std::string many_names_workload(int n) {
+  // Three bytes from the 93 printable letters other than the comma: up to
+  // 804,357 distinct names.
+  static const std::string kLetters = [] {
+    std::string letters;
+    for (char c = '!'; c <= '~'; ++c) {
+      if (c != ',') letters += c;
+    }
+    return letters;
+  }();
+  const int base = static_cast<int>(kLetters.size());
   std::string out;
   for (int i = 0; i < n; ++i) {
     if (i > 0) out += ',';
-    // Three bytes from a 94-letter alphabet: up to 830,584 distinct names.
-    out += static_cast<char>('!' + i % 94);
-    out += static_cast<char>('!' + i / 94 % 94);
-    out += static_cast<char>('!' + i / (94 * 94) % 94);
+    out += kLetters[static_cast<std::size_t>(i % base)];
+    out += kLetters[static_cast<std::size_t>(i / base % base)];
+    out += kLetters[static_cast<std::size_t>(i / (base * base) % base)];
   }
   out += "\n\n";
   return out;

@@ -71,6 +71,8 @@ AnalysisIndex::AnalysisIndex(const Decomposition& decomposition,
     : decomposition_(&decomposition), dependencies_(&dependencies) {
   attribute_count_ = std::max(attribute_bound(decomposition, dependencies),
                               min_attribute_count);
+  // With no dependency there is nothing to test: the lists stay empty.
+  if (dependency_count(dependencies) == 0) return;
   const std::size_t components = component_count(decomposition);
   build_lists(
       attribute_count_, identity_order(components),

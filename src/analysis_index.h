@@ -63,10 +63,13 @@ class AnalysisIndex {
   // the components of the name held by the fewest.
   bool one_component_holds(const Dependency& dependency) const;
 
+  // With no dependency at all, every list above is empty.
+
  private:
   static IndexRange range(const std::vector<std::uint32_t>& starts,
                           const std::vector<std::uint32_t>& ids,
                           AttributeId id) {
+    if (starts.empty()) return {};
     return {ids.data() + starts[id], ids.data() + starts[id + 1]};
   }
   bool component_holds(std::uint32_t c, AttributeId id) const;

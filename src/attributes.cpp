@@ -1,22 +1,34 @@
 // attributes.cpp: the intern table of attribute names.
 #include "attributes.h"
 
+namespace {
+
+std::uint64_t slot_of(std::uint32_t hash, AttributeId id) {
+  return (std::uint64_t{hash} << 32) | (std::uint64_t{id} + 1);
+}
+
+}  // namespace
+
 void AttributeNames::rehash(std::size_t slot_count) {
-  slots_.assign(slot_count, 0);
+  std::vector<std::uint64_t> old(slot_count, 0);
+  old.swap(slots_);
   const std::size_t mask = slot_count - 1;
-  for (std::size_t id = 0; id < count(); ++id) {
-    std::size_t i = name_hash(name(static_cast<AttributeId>(id))) & mask;
+  for (std::uint64_t slot : old) {
+    if (slot == 0) continue;
+    std::size_t i = (slot >> 32) & mask;
     while (slots_[i] != 0) i = (i + 1) & mask;
-    slots_[i] = static_cast<std::uint32_t>(id + 1);
+    slots_[i] = slot;
   }
 }
 
 AttributeId AttributeNames::intern(std::string_view name, std::uint64_t hash) {
   if (slots_.empty()) rehash(64);
   const std::size_t mask = slots_.size() - 1;
-  std::size_t i = hash & mask;
+  const auto tag = static_cast<std::uint32_t>(hash);
+  std::size_t i = tag & mask;
   for (; slots_[i] != 0; i = (i + 1) & mask) {
-    AttributeId id = slots_[i] - 1;
+    if ((slots_[i] >> 32) != tag) continue;
+    const auto id = static_cast<AttributeId>((slots_[i] & 0xFFFFFFFFu) - 1);
     if (this->name(id) == name) return id;
   }
   // Ids and slot values must both fit 32 bits, and kNoId stays free; the
@@ -25,10 +37,10 @@ AttributeId AttributeNames::intern(std::string_view name, std::uint64_t hash) {
       bytes_.size() + name.size() > std::numeric_limits<std::uint32_t>::max()) {
     return kNoId;
   }
-  AttributeId id = static_cast<AttributeId>(count());
+  const auto id = static_cast<AttributeId>(count());
   bytes_.append(name);
   ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
-  slots_[i] = id + 1;
+  slots_[i] = slot_of(tag, id);
   if (count() * 2 > slots_.size()) rehash(slots_.size() * 2);
   return id;
 }

@@ -78,9 +78,11 @@ class AttributeNames {
   std::string bytes_;  // every name, back to back
   std::vector<std::uint32_t> ends_{
       0};  // name id is bytes_[ends_[id], ends_[id + 1])
-  // Open addressing over the ids by name_hash(), a power-of-two size; 0 is
-  // an empty slot, any other value an id plus one.
-  std::vector<std::uint32_t> slots_;
+  // Open addressing over the ids by name_hash(), a power-of-two size: 0 is
+  // an empty slot, any other value the low 32 bits of the name's hash above
+  // its id plus one, so that a probe rarely needs to look at the name and a
+  // rehash never.
+  std::vector<std::uint64_t> slots_;
 };
 
 // A read-only view of one set of attributes: sorted, duplicate-free ids.

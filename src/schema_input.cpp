@@ -110,7 +110,8 @@ std::size_t split_names(std::string_view line, std::size_t pos, Visit visit) {
 // for one set into that set.
 void normalize_set(std::vector<AttributeId>* ids, std::size_t start) {
   auto first = ids->begin() + static_cast<std::ptrdiff_t>(start);
-  std::sort(first, ids->end());
+  // Names met for the first time come in ascending order already.
+  if (!std::is_sorted(first, ids->end())) std::sort(first, ids->end());
   ids->erase(std::unique(first, ids->end()), ids->end());
 }
 
