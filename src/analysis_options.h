@@ -22,9 +22,11 @@ struct AnalysisOptions {
   // of its seed not yet probed, each for whether it alone reaches the whole
   // component; later closures probe the rest.
   std::size_t probes_per_closure = 8;
-  // The per-attribute one-step and saturation masks are kept while each
-  // table takes at most this many 64-bit words.
-  std::size_t attribute_mask_word_limit = std::size_t{1} << 19;
+  // What attributes reach through saturating ones is kept as runs of ids,
+  // at most this many; kAutomatic is 2^20 plus one per attribute, and 0
+  // keeps none, so that the shortcut is never taken.
+  static constexpr std::size_t kAutomatic = static_cast<std::size_t>(-1);
+  std::size_t saturation_run_limit = kAutomatic;
   // The generation stamps of the scratch arrays start after this value.
   std::uint32_t first_stamp = 0;
 };

@@ -3,6 +3,14 @@
 
 #include <algorithm>
 
+#include "stamps.h"
+
+namespace {
+
+constexpr AttributeId kNoAttribute = 0xFFFFFFFFu;
+
+}  // namespace
+
 Saturation::Saturation(const ComponentClosures& closures,
                        const AnalysisOptions& options)
     : decomposition_(closures.index().decomposition()),
@@ -17,15 +25,9 @@ Saturation::Saturation(const ComponentClosures& closures,
   }
   probed_.assign(mask_starts_.back(), 0);
   saturating_.assign(mask_starts_.back(), 0);
-  const std::size_t attributes = index_.attribute_count();
-  if (attributes * mask_words(attributes) <=
-      options.attribute_mask_word_limit) {
-    attribute_words_ = mask_words(attributes);
-    one_step_.assign(attributes * attribute_words_, 0);
-    one_step_known_.assign(attributes, 0);
-    saturation_.assign(attributes * attribute_words_, 0);
-    saturation_known_.assign(attributes, 0);
-  }
+  run_limit_ = options.saturation_run_limit == AnalysisOptions::kAutomatic
+                   ? (std::size_t{1} << 20) + index_.attribute_count()
+                   : options.saturation_run_limit;
 }
 
 // Whether the closure of the attribute at `position` alone holds the whole
@@ -78,71 +80,170 @@ void Saturation::shortcut_closure(ComponentClosures* closures, std::uint32_t c,
   closures->memoized_closure(c, seed, CountingClosure::kNoBudget, result);
 }
 
-// The attributes that `id` alone brings into Z in one step: itself and the
-// components it saturates, as a mask over all attributes; computed on first
-// use. A probe that gives up counts as a no here, which keeps the mask a
-// part of the true one.
-const MaskWord* Saturation::one_step(ComponentClosures* closures,
-                                     AttributeId id) {
-  MaskWord* bits = one_step_.data() + id * attribute_words_;
-  if (one_step_known_[id]) return bits;
-  one_step_known_[id] = 1;
-  mask_set(bits, id);
-  for (std::uint32_t c : index_.components_of(id)) {
-    AttributeSet r = component_at(decomposition_, c);
-    std::size_t position = static_cast<std::size_t>(
-        std::lower_bound(r.begin(), r.end(), id) - r.begin());
-    if (!saturates(closures, c, position, probe_budget_ * (r.size() + 1))) {
-      continue;
-    }
-    for (AttributeId other : r) mask_set(bits, other);
-  }
-  return bits;
-}
-
-// Everything `id` reaches through saturating attributes alone: the least
-// set holding `id` that holds the one-step mask of each of its attributes.
-// Computed on first use; masks already known are taken whole, being closed.
-const MaskWord* Saturation::saturation_reach(ComponentClosures* closures,
-                                             AttributeId id) {
-  const std::size_t words = attribute_words_;
-  MaskWord* reach = saturation_.data() + id * words;
-  if (saturation_known_[id]) return reach;
-  expanded_.assign(words, 0);
-  mask_set(reach, id);
-  for (bool grew = true; grew;) {
-    grew = false;
-    for (std::size_t w = 0; w < words; ++w) {
-      for (MaskWord fresh = reach[w] & ~expanded_[w]; fresh != 0;
-           fresh = reach[w] & ~expanded_[w]) {
-        AttributeId next = static_cast<AttributeId>(lowest_bit(fresh, w));
-        const bool closed = saturation_known_[next] != 0;
-        const MaskWord* step = closed ? saturation_.data() + next * words
-                                      : one_step(closures, next);
-        mask_set(expanded_.data(), next);
-        for (std::size_t v = 0; v < words; ++v) {
-          if (step[v] & ~reach[v]) grew = true;
-          reach[v] |= step[v];
-          if (closed) expanded_[v] |= step[v];
-        }
+bool Saturation::next_successor(ComponentClosures* closures, Frame* frame,
+                                AttributeId* next) {
+  const IndexRange holders = index_.components_of(frame->id);
+  while (frame->k < holders.size()) {
+    const std::uint32_t c = holders.first[frame->k];
+    const AttributeSet r = component_at(decomposition_, c);
+    if (frame->m == 0 && !frame->saturated) {
+      // Whether the attribute saturates this component, probed once; a
+      // probe that gives up counts as a no, which keeps the reach a part of
+      // the true one.
+      const std::size_t position = static_cast<std::size_t>(
+          std::lower_bound(r.begin(), r.end(), frame->id) - r.begin());
+      frame->saturated =
+          saturates(closures, c, position, probe_budget_ * (r.size() + 1));
+      if (!frame->saturated) {
+        ++frame->k;
+        continue;
       }
     }
+    while (frame->m < r.size()) {
+      const AttributeId other = r.first[frame->m++];
+      if (other != frame->id) {
+        *next = other;
+        return true;
+      }
+    }
+    ++frame->k;
+    frame->m = 0;
+    frame->saturated = false;
   }
-  saturation_known_[id] = 1;
-  return reach;
+  return false;
+}
+
+bool Saturation::keep_reach(ComponentClosures* closures,
+                            const std::vector<AttributeId>& members) {
+  // The members, and the runs of every other component they lead to, each
+  // taken once.
+  gathered_.clear();
+  const std::uint32_t stamp = search_stamp_;
+  for (AttributeId id : members) gathered_.push_back({id, id});
+  for (AttributeId id : members) {
+    Frame frame{id, 0, 0, false};
+    for (AttributeId next; next_successor(closures, &frame, &next);) {
+      const std::uint32_t list = reach_of_[next];
+      if (list == 0 || list_seen_[list - 1] == stamp) continue;
+      list_seen_[list - 1] = stamp;
+      const RunList& runs = run_lists_[list - 1];
+      gathered_.insert(gathered_.end(),
+                       runs_.begin() + static_cast<std::ptrdiff_t>(runs.offset),
+                       runs_.begin() + static_cast<std::ptrdiff_t>(runs.offset +
+                                                                   runs.count));
+    }
+  }
+  std::sort(gathered_.begin(), gathered_.end(),
+            [](const Run& a, const Run& b) { return a.first < b.first; });
+  const std::size_t offset = runs_.size();
+  for (const Run& run : gathered_) {
+    if (runs_.size() > offset && run.first <= runs_.back().last + 1ull) {
+      runs_.back().last = std::max(runs_.back().last, run.last);
+    } else {
+      runs_.push_back(run);
+    }
+  }
+  if (runs_.size() > run_limit_) {
+    runs_.resize(offset);
+    runs_spent_ = true;
+    return false;
+  }
+  run_lists_.push_back({offset, runs_.size() - offset});
+  list_seen_.push_back(0);
+  for (AttributeId id : members) {
+    reach_of_[id] = static_cast<std::uint32_t>(run_lists_.size());
+  }
+  return true;
+}
+
+bool Saturation::find_reach(ComponentClosures* closures, AttributeId root) {
+  if (reach_of_.empty()) {
+    const std::size_t attributes = index_.attribute_count();
+    reach_of_.assign(attributes, 0);
+    met_.assign(attributes, 0);
+    number_.assign(attributes, 0);
+    low_.assign(attributes, 0);
+    on_stack_.assign(attributes, 0);
+  }
+  if (reach_of_[root] != 0) return true;
+  if (runs_spent_) return false;
+  if (next_stamp(&search_stamp_, {&met_})) {
+    std::fill(list_seen_.begin(), list_seen_.end(), 0);
+  }
+  const std::uint32_t stamp = search_stamp_;
+  std::uint32_t count = 0;
+  auto enter = [&](AttributeId id) {
+    met_[id] = stamp;
+    number_[id] = low_[id] = count++;
+    on_stack_[id] = 1;
+    stack_.push_back(id);
+    path_.push_back({id, 0, 0, false});
+  };
+  path_.clear();
+  stack_.clear();
+  enter(root);
+  while (!path_.empty()) {
+    AttributeId next;
+    if (next_successor(closures, &path_.back(), &next)) {
+      const AttributeId id = path_.back().id;
+      if (reach_of_[next] != 0) continue;  // a component already known
+      if (met_[next] != stamp) {
+        enter(next);
+      } else if (on_stack_[next]) {
+        low_[id] = std::min(low_[id], number_[next]);
+      }
+      continue;
+    }
+    const AttributeId id = path_.back().id;
+    path_.pop_back();
+    if (!path_.empty()) {
+      const AttributeId parent = path_.back().id;
+      low_[parent] = std::min(low_[parent], low_[id]);
+    }
+    if (low_[id] != number_[id]) continue;
+    // `id` is the first of a strongly connected component, all of whose
+    // successors outside it are known now.
+    members_.clear();
+    for (AttributeId member = kNoAttribute; member != id;) {
+      member = stack_.back();
+      stack_.pop_back();
+      on_stack_[member] = 0;
+      members_.push_back(member);
+    }
+    std::sort(members_.begin(), members_.end());
+    if (!keep_reach(closures, members_)) {
+      for (AttributeId left : stack_) on_stack_[left] = 0;
+      return false;
+    }
+  }
+  return true;
+}
+
+bool Saturation::reach_holds(AttributeId from, AttributeId id) const {
+  const RunList& list = run_lists_[reach_of_[from] - 1];
+  auto first = runs_.begin() + static_cast<std::ptrdiff_t>(list.offset);
+  auto last = first + static_cast<std::ptrdiff_t>(list.count);
+  auto after = std::upper_bound(
+      first, last, id,
+      [](AttributeId x, const Run& run) { return x < run.first; });
+  return after != first && (after - 1)->last >= id;
 }
 
 bool Saturation::reaches_by_saturation(ComponentClosures* closures,
                                        const Dependency& dependency) {
-  const std::size_t words = attribute_words_;
-  if (words == 0) return false;
-  union_.assign(words, 0);
+  if (run_limit_ == 0) return false;
   for (AttributeId id : dependency.left) {
-    const MaskWord* reach = saturation_reach(closures, id);
-    for (std::size_t w = 0; w < words; ++w) union_[w] |= reach[w];
+    if (!find_reach(closures, id)) return false;
   }
   for (AttributeId id : dependency.right) {
-    if (!mask_test(union_.data(), id)) return false;
+    bool reached = false;
+    for (AttributeId from : dependency.left) {
+      if (reach_holds(from, id)) {
+        reached = true;
+        break;
+      }
+    }
+    if (!reached) return false;
   }
   return true;
 }

@@ -10,10 +10,17 @@
 //   - shortcut_closure(): closure(W) & R as the whole of R when W holds a
 //     saturating attribute, else the memoized closure;
 //   - reaches_by_saturation(): whether a dependency's right side lies in
-//     what its left side reaches through saturating attributes alone,
-//     followed as a graph over per-attribute masks (kept only while those
-//     are small, see AnalysisOptions). What they reach is part of the true
-//     Z, so a yes is final and a no leaves the question to the worklist.
+//     what its left side reaches through saturating attributes alone: the
+//     graph with an edge from each attribute to the other names of every
+//     component it saturates. What they reach is part of the true Z, so a
+//     yes is final and a no leaves the question to the worklist.
+//
+// What each attribute reaches in that graph is found once, for all of its
+// strongly connected component at a time (Tarjan's algorithm, the parts
+// reached first), and kept as a sorted list of runs of consecutive ids:
+// names are numbered in order of first appearance, so what a chain or a
+// window of columns reaches is a few runs. The runs kept are bounded (see
+// AnalysisOptions); past the bound, reaches not yet known stay unknown.
 // Nothing here fails except by running out of memory.
 #ifndef FDPRESERVE_SATURATION_H_
 #define FDPRESERVE_SATURATION_H_
@@ -45,8 +52,37 @@ class Saturation {
  private:
   bool saturates(ComponentClosures* closures, std::uint32_t c,
                  std::size_t position, std::size_t budget);
-  const MaskWord* one_step(ComponentClosures* closures, AttributeId id);
-  const MaskWord* saturation_reach(ComponentClosures* closures, AttributeId id);
+
+  // A run of consecutive ids, both ends included.
+  struct Run {
+    AttributeId first;
+    AttributeId last;
+  };
+  // Where the runs of one strongly connected component lie in runs_.
+  struct RunList {
+    std::size_t offset;
+    std::size_t count;
+  };
+  // One attribute being searched, with where its successors stand: the
+  // k-th component holding it, and the m-th name of that component when
+  // the attribute saturates it.
+  struct Frame {
+    AttributeId id;
+    std::size_t k;
+    std::size_t m;
+    bool saturated;
+  };
+
+  // Makes what `id` reaches known; false when the bound on runs is met.
+  bool find_reach(ComponentClosures* closures, AttributeId id);
+  // Sets *next to the next successor of the attribute of `frame`; false
+  // when there is none left.
+  bool next_successor(ComponentClosures* closures, Frame* frame,
+                      AttributeId* next);
+  // Keeps the reach of the strongly connected component `members`.
+  bool keep_reach(ComponentClosures* closures,
+                  const std::vector<AttributeId>& members);
+  bool reach_holds(AttributeId from, AttributeId id) const;
 
   const Decomposition& decomposition_;
   const AnalysisIndex& index_;
@@ -60,21 +96,31 @@ class Saturation {
   Mask probed_;
   Mask saturating_;
 
-  // Per attribute a, attribute_words_ words at one_step_[a * words]: a and
-  // every component that a saturates, once one_step_known_[a] is set; and
-  // in saturation_ all that a reaches through saturating attributes alone,
-  // once saturation_known_[a] is set. No words when that would be big.
-  std::size_t attribute_words_ = 0;
-  Mask one_step_;
-  std::vector<std::uint8_t> one_step_known_;
-  Mask saturation_;
-  std::vector<std::uint8_t> saturation_known_;
+  // Per attribute (sized on first use): 0 while its reach is not known,
+  // else one more than the number of its run list.
+  std::vector<std::uint32_t> reach_of_;
+  std::vector<RunList> run_lists_;
+  std::vector<Run> runs_;
+  std::size_t run_limit_;
+  bool runs_spent_ = false;
+
+  // The search (sized on first use): per attribute, the stamp of the
+  // search that met it, its number in that search and the lowest number
+  // it leads back to; the path and the stack of Tarjan's algorithm.
+  std::uint32_t search_stamp_ = 0;
+  std::vector<std::uint32_t> met_;
+  std::vector<std::uint32_t> number_;
+  std::vector<std::uint32_t> low_;
+  std::vector<std::uint8_t> on_stack_;
+  std::vector<Frame> path_;
+  std::vector<AttributeId> stack_;
+  std::vector<AttributeId> members_;
+  std::vector<std::uint32_t> list_seen_;  // per run list: stamp last merged
+  std::vector<Run> gathered_;
 
   // Reused buffers, each filled afresh by the one function that uses it.
   Mask probe_seed_;
   Mask probe_result_;
-  Mask expanded_;
-  Mask union_;
 };
 
 #endif  // FDPRESERVE_SATURATION_H_

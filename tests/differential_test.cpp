@@ -127,7 +127,7 @@ TEST(Differential, MemoLimitsAndStampWrapAround) {
     options.probe_budget = static_cast<std::size_t>(i % 3);
     // The paths taken when the per-attribute masks would be too big.
     if (i % 4 == 1) options.probes_per_closure = i % 8 == 1 ? 0 : 1;
-    if (i % 4 == 2) options.attribute_mask_word_limit = 0;
+    if (i % 4 == 2) options.saturation_run_limit = i % 8 == 2 ? 0 : 3;
     options.first_stamp = std::numeric_limits<std::uint32_t>::max() - 2;
     Analysis analysis(schema.decomposition, schema.dependencies, options);
     for (int round = 0; round < 3; ++round) {
