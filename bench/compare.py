@@ -51,6 +51,10 @@ def main():
     parser.add_argument("--runs", type=int, default=5)
     parser.add_argument("--reference-runs", type=int, default=3)
     parser.add_argument("--baseline", help="another build directory to compare")
+    parser.add_argument("--shape-runs", type=int, default=3,
+                        help="runs of each hostile shape at each size")
+    parser.add_argument("--skip-shapes", action="store_true",
+                        help="only the workloads, not the hostile shapes")
     args = parser.parse_args()
     if not os.access(GNU_TIME, os.X_OK):
         sys.exit("needs GNU time at /usr/bin/time (Debian package 'time')")
@@ -63,6 +67,8 @@ def main():
         "echo": lambda i, o: [os.path.join(bench, "fdpreserve_echo"), i, o],
         "count": lambda i, o: [os.path.join(bench, "fdpreserve_count"), i],
         "reference": lambda i, o: [os.path.join(bench, "fdpreserve_reference"), i, o],
+        "explain": lambda i, o: [os.path.join(args.build, "fdpreserve-explain"), i],
+        "wc": lambda i, o: ["wc", "-l", i],
     }
     if args.baseline:
         base_bench = os.path.join(args.baseline, "bench")
@@ -74,7 +80,8 @@ def main():
         ("chain50", ["chain", "50"], ["tool", "echo", "reference"]),
         ("chain1000", ["chain", "1000"], ["tool", "echo"]),
         ("chain5000", ["chain", "5000"], ["tool", "echo"]),
-        ("profile", ["profile", "1000000", "100"], ["tool", "echo", "count"]),
+        ("profile", ["profile", "1000000", "100"],
+         ["tool", "echo", "count", "explain", "wc"]),
         ("sparse", ["sparse", "5000", "2000", "500"], ["tool", "echo", "count"]),
         ("preserved", ["preserved", "300", "60", "12", "17500"],
          ["tool", "echo", "count"]),
@@ -142,9 +149,76 @@ def main():
                     if mine in progs:
                         print(f"info  {name}: {mine} / baseline "
                               f"{med[(name, mine)] / med[(name, theirs)]:.3f}")
+        explain_limit = 1.5 * profile_size + 16 * MIB
+        for text, value, bound in [
+            ("profile 10^6: tool / echo floor <= 1.05",
+             med[("profile", "tool")] / med[("profile", "echo")], 1.05),
+            ("profile 10^6: explain / wc -l <= 10",
+             med[("profile", "explain")] / med[("profile", "wc")], 10),
+            ("profile 10^6: explain peak RSS / (1.5 x input + 16 MiB) <= 1",
+             rss[("profile", "explain")] / explain_limit, 1.0),
+        ]:
+            print(f"{'PASS' if value <= bound else 'FAIL'}  {text}: {value:.2f}")
         print(f"info  all-preserved: tool {med[('preserved', 'tool')]:.3f} s, "
               f"echo floor {med[('preserved', 'echo')]:.3f} s, "
               f"full count {med[('preserved', 'count')]:.3f} s")
+
+        if not args.skip_shapes:
+            run_shapes(args, tool, generate, programs, tmp)
+
+
+# The hostile shapes: name, generator arguments for a size, the size the
+# targets name. Each runs from a tenth of that size to twice it.
+SHAPES = [
+    ("wide", lambda n: ["wide", str(n)], 80000),
+    ("wide-preserved", lambda n: ["wide-preserved", str(n)], 80000),
+    ("star", lambda n: ["star", str(n)], 40000),
+    ("jumps", lambda n: ["jumps", str(n), "100000"], 5900),
+    ("long-chain", lambda n: ["long-chain", str(n)], 16000),
+    ("empty-lines", lambda n: ["empty-lines", str(n)], 20000000),
+    ("many-names", lambda n: ["many-names", str(n)], 778000),
+]
+FACTORS = [0.1, 0.5, 1, 2]
+
+
+def run_shapes(args, tool, generate, programs, tmp):
+    """Prints, for every shape and size, the tool against the echo floor."""
+    print()
+    print(f"{'shape':<15} {'size':>9} {'input':>9} {'tool s':>9} {'echo s':>9} "
+          f"{'ratio':>6} {'peak RSS':>9} {'RSS cap':>9}")
+    failures = 0
+    for name, gen, size in SHAPES:
+        for factor in FACTORS:
+            n = int(size * factor)
+            if name == "many-names":
+                n = min(n, 804357)  # the distinct 3-byte names there are
+            path = os.path.join(tmp, f"shape-{name}-{n}.txt")
+            with open(path, "wb") as out:
+                subprocess.run([generate] + gen(n), stdout=out, check=True)
+            times = {"tool": [], "echo": []}
+            peak = 0
+            for _ in range(args.shape_runs):
+                for prog in ("tool", "echo"):
+                    report = os.path.join(tmp, "report-shape")
+                    t, m, status = run(programs[prog](path, report), tmp)
+                    if status != 0:
+                        sys.exit(f"{prog} failed on {name} {n} with status {status}")
+                    times[prog].append(t)
+                    if prog == "tool":
+                        peak = max(peak, m)
+            input_size = os.path.getsize(path)
+            tool_s = statistics.median(times["tool"])
+            echo_s = statistics.median(times["echo"])
+            ratio = tool_s / echo_s
+            cap = 10 * input_size + 16 * MIB
+            ok = ratio <= 10 and peak <= cap
+            failures += not ok
+            print(f"{name:<15} {n:>9} {input_size / MIB:8.2f}M {tool_s:9.4f} "
+                  f"{echo_s:9.4f} {ratio:6.2f} {peak / MIB:8.1f}M {cap / MIB:8.1f}M"
+                  f"{'' if ok else '  FAIL'}")
+            os.remove(path)
+    print(f"{'PASS' if failures == 0 else 'FAIL'}  hostile shapes: tool within "
+          f"10 x the echo floor and 10 x input + 16 MiB: {failures} failing")
 
 
 if __name__ == "__main__":
