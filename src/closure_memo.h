@@ -74,6 +74,13 @@ class ComponentClosures {
     return counting_.raw_closure(target, seed, budget, result);
   }
 
+  // Whether the attribute at `position` of `target` alone reaches all of
+  // it (see CountingClosure::covers).
+  bool covers(AttributeSet target, std::size_t position, std::size_t budget,
+              bool* all) {
+    return counting_.covers(target, position, budget, all);
+  }
+
   const AnalysisIndex& index() const { return index_; }
 
  private:

@@ -1,6 +1,8 @@
 // counting_closure.cpp: the counting closure inside a target set.
 #include "counting_closure.h"
 
+#include <algorithm>
+
 #include "stamps.h"
 
 CountingClosure::CountingClosure(const AnalysisIndex& index,
@@ -25,6 +27,23 @@ void CountingClosure::allocate() {
 
 bool CountingClosure::raw_closure(AttributeSet target, const Mask& seed,
                                   std::size_t budget, Mask* result) {
+  std::size_t covered = 0;
+  return close(target, &seed, 0, budget, result, &covered);
+}
+
+bool CountingClosure::covers(AttributeSet target, std::size_t position,
+                             std::size_t budget, bool* all) {
+  std::size_t covered = 0;
+  if (!close(target, nullptr, position, budget, nullptr, &covered)) {
+    return false;
+  }
+  *all = covered == target.size();
+  return true;
+}
+
+bool CountingClosure::close(AttributeSet target, const Mask* seed,
+                            std::size_t position, std::size_t budget,
+                            Mask* result, std::size_t* covered_out) {
   if (!allocated_) allocate();
   if (next_stamp(&stamp_, {&in_closure_, &in_target_})) {
     for (Cell& cell : cells_) cell.stamp = 0;
@@ -32,25 +51,48 @@ bool CountingClosure::raw_closure(AttributeSet target, const Mask& seed,
   const std::uint32_t stamp = stamp_;
   const DependencyList& list = index_.dependencies();
   const std::size_t size = target.size();
-  *result = seed;
+  if (result != nullptr) *result = *seed;
   queue_.clear();
-  std::size_t covered = 0;
-  for (std::size_t p = 0; p < size; ++p) {
-    AttributeId id = target.first[p];
-    in_target_[id] = stamp;
-    position_[id] = static_cast<std::uint32_t>(p);
-    if (mask_test(seed.data(), p)) {
-      in_closure_[id] = stamp;
-      queue_.push_back(id);
-      ++covered;
+  std::size_t& covered = *covered_out;
+  // A small target is marked name by name, so that a name added is found
+  // in it at once; a wide one is searched instead, so that a closure that
+  // adds little costs little however wide its target.
+  const bool marked = size <= kMarkedTarget;
+  if (marked) {
+    for (std::size_t p = 0; p < size; ++p) {
+      const AttributeId id = target.first[p];
+      in_target_[id] = stamp;
+      position_[id] = static_cast<std::uint32_t>(p);
+    }
+  }
+  auto seed_with = [&](std::size_t p) {
+    const AttributeId id = target.first[p];
+    in_closure_[id] = stamp;
+    queue_.push_back(id);
+    ++covered;
+  };
+  if (seed == nullptr) {
+    seed_with(position);
+  } else {
+    for (std::size_t w = 0; w < seed->size(); ++w) {
+      for_each_bit((*seed)[w], w, seed_with);
     }
   }
   auto add = [&](AttributeId id) {
     if (in_closure_[id] == stamp) return;
     in_closure_[id] = stamp;
     queue_.push_back(id);
-    if (in_target_[id] == stamp) {
-      mask_set(result->data(), position_[id]);
+    if (marked) {
+      if (in_target_[id] != stamp) return;
+      if (result != nullptr) mask_set(result->data(), position_[id]);
+      ++covered;
+      return;
+    }
+    const AttributeId* at = std::lower_bound(target.begin(), target.end(), id);
+    if (at != target.end() && *at == id) {
+      if (result != nullptr) {
+        mask_set(result->data(), static_cast<std::size_t>(at - target.begin()));
+      }
       ++covered;
     }
   };

@@ -41,7 +41,19 @@ class CountingClosure {
   bool raw_closure(AttributeSet target, const Mask& seed, std::size_t budget,
                    Mask* result);
 
+  // Closes the attribute at `position` of `target` alone, as above, and
+  // sets *all to whether its closure holds all of `target`; costs no more
+  // than the closure itself however wide the target.
+  bool covers(AttributeSet target, std::size_t position, std::size_t budget,
+              bool* all);
+
  private:
+  // Both of the above: the seed is `seed`, or when that is null the
+  // attribute at `position`; *result, when not null, receives the part of
+  // the closure inside the target, and *covered its size.
+  bool close(AttributeSet target, const Mask* seed, std::size_t position,
+             std::size_t budget, Mask* result, std::size_t* covered);
+
   // Per live dependency (see AnalysisIndex), side by side for the inner loop:
   // the stamp of the closure that last counted it, the number of its left
   // side's attributes not yet in that closure, the size of its left side, and
@@ -53,6 +65,8 @@ class CountingClosure {
     std::uint32_t right;
   };
   static constexpr std::uint32_t kManyRight = 0xFFFFFFFFu;
+  // Targets of at most this many names are marked name by name.
+  static constexpr std::size_t kMarkedTarget = 256;
 
   // Sizes the scratch arrays, on the first closure: a run that needs none
   // (no dependencies to test) never takes their room.

@@ -46,9 +46,18 @@ bool ReachWorklist::grow(const Dependency& dependency, Saturation* saturation,
     ++missing;
   }
   if (stop_at_goal && missing == 0) return true;
-  if (shortcuts && (index_.one_component_holds(dependency) ||
-                    saturation->reaches_by_saturation(closures, dependency))) {
-    return true;
+  if (shortcuts) {
+    // Z grows only by names of components: a missing name that no
+    // component holds is never reached.
+    for (AttributeId id : dependency.right) {
+      if (in_right_[id] == stamp && index_.components_of(id).size() == 0) {
+        return false;
+      }
+    }
+    if (index_.one_component_holds(dependency) ||
+        saturation->reaches_by_saturation(closures, dependency)) {
+      return true;
+    }
   }
 
   const Decomposition& decomposition = index_.decomposition();

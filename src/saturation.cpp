@@ -35,17 +35,16 @@ Saturation::Saturation(const ComponentClosures& closures,
 // answer may be a false no, and is then not kept.
 bool Saturation::saturates(ComponentClosures* closures, std::uint32_t c,
                            std::size_t position, std::size_t budget) {
-  const std::size_t size = component_at(decomposition_, c).size();
   MaskWord* probed = probed_.data() + mask_starts_[c];
   MaskWord* saturating = saturating_.data() + mask_starts_[c];
   if (!mask_test(probed, position)) {
-    mask_clear(&probe_seed_, size);
-    mask_set(probe_seed_.data(), position);
-    if (!closures->memoized_closure(c, probe_seed_, budget, &probe_result_)) {
+    bool all = false;
+    if (!closures->covers(component_at(decomposition_, c), position, budget,
+                          &all)) {
       return false;
     }
     mask_set(probed, position);
-    if (mask_count(probe_result_) == size) mask_set(saturating, position);
+    if (all) mask_set(saturating, position);
   }
   return mask_test(saturating, position);
 }

@@ -117,10 +117,6 @@ class Saturation {
   std::vector<AttributeId> members_;
   std::vector<std::uint32_t> list_seen_;  // per run list: stamp last merged
   std::vector<Run> gathered_;
-
-  // Reused buffers, each filled afresh by the one function that uses it.
-  Mask probe_seed_;
-  Mask probe_result_;
 };
 
 #endif  // FDPRESERVE_SATURATION_H_
