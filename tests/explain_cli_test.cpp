@@ -81,7 +81,23 @@ struct ExplainCase {
   int status;
 };
 
-TEST_F(Explain, LostDependencies) {
+// Runs every case with `options`: its standard output and status, and
+// nothing on standard error.
+class ExplainCases : public Explain {
+ protected:
+  template <std::size_t N>
+  void expect_cases(const ExplainCase (&cases)[N],
+                    const std::vector<std::string>& options) {
+    for (const ExplainCase& c : cases) {
+      ProcessResult r = explain(c.input, options);
+      EXPECT_EQ(show(r.out), show(c.out)) << show(c.input);
+      EXPECT_EQ(r.status, c.status) << show(c.input);
+      EXPECT_EQ(r.err, "") << show(c.input);
+    }
+  }
+};
+
+TEST_F(ExplainCases, LostDependencies) {
   const ExplainCase cases[] = {
       {"A,B\nA,C\n\nA->B\nB->C\n",
        "5\tB->C\treached: B\tmissing: C\npreserved: 1 of 2\n", 1},
@@ -100,12 +116,7 @@ TEST_F(Explain, LostDependencies) {
       {"A,B\nB,C\n\nC->B\nB->A\nC->A\n", "preserved: 3 of 3\n", 0},
       {"", "preserved: 0 of 0\n", 0},
   };
-  for (const ExplainCase& c : cases) {
-    ProcessResult r = explain(c.input);
-    EXPECT_EQ(show(r.out), show(c.out)) << show(c.input);
-    EXPECT_EQ(r.status, c.status) << show(c.input);
-    EXPECT_EQ(r.err, "") << show(c.input);
-  }
+  expect_cases(cases, {});
 }
 
 TEST_F(Explain, Trouble) {
@@ -182,7 +193,7 @@ TEST_F(Explain, AgreesWithTheTextbookAnalysis) {
 
 // The options: derivations, repairs and the command line itself.
 
-TEST_F(Explain, Derivations) {
+TEST_F(ExplainCases, Derivations) {
   const ExplainCase cases[] = {
       // C -> A takes two steps: {B,C} adds B, then {A,B} adds A.
       {"A,B\nB,C\n\nC->B\nB->A\nC->A\n",
@@ -210,15 +221,10 @@ TEST_F(Explain, Derivations) {
        "preserved: 4 of 4\n",
        0},
   };
-  for (const ExplainCase& c : cases) {
-    ProcessResult r = explain(c.input, {"--why"});
-    EXPECT_EQ(show(r.out), show(c.out)) << show(c.input);
-    EXPECT_EQ(r.status, c.status) << show(c.input);
-    EXPECT_EQ(r.err, "") << show(c.input);
-  }
+  expect_cases(cases, {"--why"});
 }
 
-TEST_F(Explain, LosslessJoin) {
+TEST_F(ExplainCases, LosslessJoin) {
   const ExplainCase cases[] = {
       {"A,B\nA,C\n\nA->B\n",
        "preserved: 1 of 1\nlossless: yes, by the row of line 2 {A,C}\n", 0},
@@ -237,15 +243,10 @@ TEST_F(Explain, LosslessJoin) {
        1},
       {"\n", "preserved: 0 of 0\nlossless: no\ntableau:\n", 0},
   };
-  for (const ExplainCase& c : cases) {
-    ProcessResult r = explain(c.input, {"--lossless"});
-    EXPECT_EQ(show(r.out), show(c.out)) << show(c.input);
-    EXPECT_EQ(r.status, c.status) << show(c.input);
-    EXPECT_EQ(r.err, "") << show(c.input);
-  }
+  expect_cases(cases, {"--lossless"});
 }
 
-TEST_F(Explain, Repairs) {
+TEST_F(ExplainCases, Repairs) {
   const ExplainCase cases[] = {
       // B -> C over {A,B},{A,C}: {B,C} is added.
       {"A,B\nA,C\n\nA->B\nB->C\n", "A,B\nA,C\nB,C\n\nA->B\nB->C\n", 0},
@@ -267,12 +268,7 @@ TEST_F(Explain, Repairs) {
       {"A,\n\n,A->B\nA->B\r", "A,\n,A,B\nA,B\r,\n\n,A->B\nA->B\r,\n", 0},
       {"\n", "\n", 0},
   };
-  for (const ExplainCase& c : cases) {
-    ProcessResult r = explain(c.input, {"--repair"});
-    EXPECT_EQ(show(r.out), show(c.out)) << show(c.input);
-    EXPECT_EQ(r.status, c.status) << show(c.input);
-    EXPECT_EQ(r.err, "") << show(c.input);
-  }
+  expect_cases(cases, {"--repair"});
 }
 
 TEST_F(Explain, CommandLine) {

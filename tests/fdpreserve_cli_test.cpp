@@ -29,6 +29,15 @@ class Cli : public ProcessTest {
   }
 };
 
+// An input whose first line, 300 MiB, cannot be read under the memory
+// limit of the out-of-memory tests.
+void write_huge_input(const fs::path& path) {
+  std::ofstream out(path, std::ios::binary);
+  std::string block(1 << 20, 'x');
+  for (int i = 0; i < 300; ++i) out << block;
+  out << "\n\nx->x\n";
+}
+
 fs::path fixture(const std::string& name) {
   return fs::path(FDPRESERVE_FIXTURES) / name;
 }
@@ -170,12 +179,7 @@ TEST_F(Cli, OutOfMemory) {
   GTEST_SKIP() << "sanitizers reserve more address space than the limit";
 #endif
   fs::path input = path("huge.txt");
-  {
-    std::ofstream out(input, std::ios::binary);
-    std::string block(1 << 20, 'x');
-    for (int i = 0; i < 300; ++i) out << block;
-    out << "\n\nx->x\n";
-  }
+  write_huge_input(input);
   RunOptions limited;
   limited.memory_kib = 200000;
   ProcessResult r =
@@ -292,12 +296,7 @@ TEST_F(Cli, ClosedStandardStreams) {
   // Out of memory with both closed: the message goes nowhere, not into the
   // report.
   fs::path input = path("huge.txt");
-  {
-    std::ofstream out(input, std::ios::binary);
-    std::string block(1 << 20, 'x');
-    for (int i = 0; i < 300; ++i) out << block;
-    out << "\n\nx->x\n";
-  }
+  write_huge_input(input);
   RunOptions options;
   options.closed = {1, 2};
   options.memory_kib = 200000;
