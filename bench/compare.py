@@ -190,8 +190,6 @@ def run_shapes(args, tool, generate, programs, tmp):
     for name, gen, size in SHAPES:
         for factor in FACTORS:
             n = int(size * factor)
-            if name == "many-names":
-                n = min(n, 804357)  # the distinct 3-byte names there are
             path = os.path.join(tmp, f"shape-{name}-{n}.txt")
             with open(path, "wb") as out:
                 subprocess.run([generate] + gen(n), stdout=out, check=True)

@@ -196,8 +196,8 @@ std::string empty_lines_workload(long n) {
 }
 
 std::string many_names_workload(int n) {
-  // Three bytes from the 93 printable letters other than the comma: up to
-  // 804,357 distinct names.
+  // Names of the 93 printable letters other than the comma: the 804,357 of
+  // three letters first, then four.
   static const std::string kLetters = [] {
     std::string letters;
     for (char c = '!'; c <= '~'; ++c) {
@@ -205,13 +205,16 @@ std::string many_names_workload(int n) {
     }
     return letters;
   }();
-  const int base = static_cast<int>(kLetters.size());
+  const long base = static_cast<long>(kLetters.size());
+  const long three = base * base * base;
   std::string out;
-  for (int i = 0; i < n; ++i) {
+  for (long i = 0; i < n; ++i) {
     if (i > 0) out += ',';
-    out += kLetters[static_cast<std::size_t>(i % base)];
-    out += kLetters[static_cast<std::size_t>(i / base % base)];
-    out += kLetters[static_cast<std::size_t>(i / (base * base) % base)];
+    long rest = i < three ? i : i - three;
+    for (int k = 0; k < (i < three ? 3 : 4); ++k) {
+      out += kLetters[static_cast<std::size_t>(rest % base)];
+      rest /= base;
+    }
   }
   out += "\n\n";
   return out;

@@ -23,7 +23,8 @@
 //   long_chain_workload(k): components A_i,A_(i+1), dependencies
 //     A_(i+1)->A_i, and A_j->A_0 for every j.
 //   empty_lines_workload(n): one component and n empty dependency lines.
-//   many_names_workload(n): one component line of n distinct 3-byte names.
+//   many_names_workload(n): one component line of n distinct names, of three
+//     bytes up to 804,357 of them, of four beyond.
 #ifndef FDPRESERVE_BENCH_WORKLOADS_H_
 #define FDPRESERVE_BENCH_WORKLOADS_H_
 

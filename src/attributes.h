@@ -66,6 +66,14 @@ class AttributeNames {
     return intern(name, name_hash(name));
   }
 
+  // Fetches the slot where a name of this hash is looked up into the
+  // cache, ahead of intern().
+  void prefetch(std::uint64_t hash) const {
+    if (!slots_.empty()) {
+      __builtin_prefetch(&slots_[hash & (slots_.size() - 1)]);
+    }
+  }
+
   std::string_view name(AttributeId id) const {
     return std::string_view(bytes_).substr(ends_[id],
                                            ends_[id + 1] - ends_[id]);

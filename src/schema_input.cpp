@@ -116,17 +116,34 @@ void normalize_set(std::vector<AttributeId>* ids, std::size_t start) {
 }
 
 // Scans one name list into `ids` as a set; false when the ids ran out.
+// Names are interned a few at a time, the table's slots for them fetched
+// into the cache first: a long list then waits for memory once per batch
+// rather than once per name.
 template <bool kLeftSide>
 bool append_names(std::string_view line, std::size_t* pos,
                   AttributeNames* table, std::vector<AttributeId>* ids) {
-  const std::size_t start = ids->size();
+  constexpr std::size_t kBatch = 8;
+  std::string_view names[kBatch];
+  std::uint64_t hashes[kBatch];
+  std::size_t pending = 0;
   bool full = false;
+  auto flush = [&] {
+    for (std::size_t k = 0; k < pending; ++k) {
+      AttributeId id = table->intern(names[k], hashes[k]);
+      if (id == AttributeNames::kNoId) full = true;
+      ids->push_back(id);
+    }
+    pending = 0;
+  };
+  const std::size_t start = ids->size();
   *pos = split_names<kLeftSide>(line, *pos,
                                 [&](std::string_view name, std::uint64_t hash) {
-                                  AttributeId id = table->intern(name, hash);
-                                  if (id == AttributeNames::kNoId) full = true;
-                                  ids->push_back(id);
+                                  table->prefetch(hash);
+                                  names[pending] = name;
+                                  hashes[pending] = hash;
+                                  if (++pending == kBatch) flush();
                                 });
+  flush();
   if (full) return false;
   if (ids->size() - start > 1) normalize_set(ids, start);
   return true;
