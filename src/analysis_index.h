@@ -69,7 +69,8 @@ class AnalysisIndex {
   static IndexRange range(const std::vector<std::uint32_t>& starts,
                           const std::vector<std::uint32_t>& ids,
                           AttributeId id) {
-    if (starts.empty()) return {};
+    static const std::uint32_t kNone = 0;
+    if (starts.empty()) return {&kNone, &kNone};
     return {ids.data() + starts[id], ids.data() + starts[id + 1]};
   }
   bool component_holds(std::uint32_t c, AttributeId id) const;
