@@ -37,7 +37,8 @@ bool same_regular_file(const char* input, const char* output) {
 
 // Writes `bytes` and, when `line_break` is set, a line break and a flush.
 bool write_bytes(std::FILE* file, std::string_view bytes, bool line_break) {
-  if (std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
+  if (!bytes.empty() &&
+      std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) {
     return false;
   }
   return !line_break ||

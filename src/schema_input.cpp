@@ -46,7 +46,8 @@ bool refill(LineReader* reader) {
 // Reads the next line into reader->line. A read at or after the end of the
 // input yields an empty line.
 void read_line(LineReader* reader) {
-  reader->line = std::string_view();
+  // An empty line still points at bytes, as a line read into a string does.
+  reader->line = std::string_view("", 0);
   if (reader->at_end) return;
   bool spans = false;
   for (;;) {
