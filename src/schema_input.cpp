@@ -47,7 +47,8 @@ bool refill(LineReader* reader) {
 // input yields an empty line.
 void read_line(LineReader* reader) {
   // An empty line still points at bytes, as a line read into a string does.
-  reader->line = std::string_view("", 0);
+  static constexpr std::string_view kEmptyLine = "";
+  reader->line = kEmptyLine;
   if (reader->at_end) return;
   bool spans = false;
   for (;;) {
