@@ -49,6 +49,25 @@ std::string as_json_text(const std::string& bytes) {
   return out;
 }
 
+// A random input, small schemas and chains in turn, with the lines the
+// reader hands on and its lists as the textbook analysis holds them.
+struct RandomCase {
+  std::string text;
+  std::vector<std::string> lines;
+  reference::Decomposition components;
+  reference::DependencyList list;
+};
+
+RandomCase random_case(random_inputs::Rng& rng, int i) {
+  RandomCase c;
+  c.text =
+      i % 2 ? random_inputs::small_input(rng) : random_inputs::chain_input(rng);
+  SchemaInput schema = read_text(c.text, &c.lines);
+  c.components = reference::from_lists(schema.names, schema.decomposition);
+  c.list = reference::from_lists(schema.names, schema.dependencies);
+  return c;
+}
+
 json names_json(const reference::AttributeSet& names) {
   json out = json::array();
   for (const std::string& name : names) out.push_back(as_json_text(name));
@@ -151,12 +170,11 @@ TEST_F(Explain, Trouble) {
 TEST_F(Explain, AgreesWithTheTextbookAnalysis) {
   random_inputs::Rng rng(7);
   for (int i = 0; i < 300; ++i) {
-    std::string text = i % 2 ? random_inputs::small_input(rng)
-                             : random_inputs::chain_input(rng);
-    std::vector<std::string> lines;
-    SchemaInput schema = read_text(text, &lines);
-    auto components = reference::from_lists(schema.names, schema.decomposition);
-    auto list = reference::from_lists(schema.names, schema.dependencies);
+    const RandomCase c = random_case(rng, i);
+    const std::string& text = c.text;
+    const std::vector<std::string>& lines = c.lines;
+    const auto& components = c.components;
+    const auto& list = c.list;
     const std::size_t first = components.size() + 1;
     std::string expected;
     std::size_t preserved = 0;
@@ -380,12 +398,11 @@ TEST_F(Explain, JsonNames) {
 TEST_F(Explain, JsonAndRepairsAgreeWithTheTextbookAnalysis) {
   random_inputs::Rng rng(11);
   for (int round = 0; round < 150; ++round) {
-    std::string text = round % 2 ? random_inputs::small_input(rng)
-                                 : random_inputs::chain_input(rng);
-    std::vector<std::string> lines;
-    SchemaInput schema = read_text(text, &lines);
-    auto components = reference::from_lists(schema.names, schema.decomposition);
-    auto list = reference::from_lists(schema.names, schema.dependencies);
+    const RandomCase c = random_case(rng, round);
+    const std::string& text = c.text;
+    const std::vector<std::string>& lines = c.lines;
+    const auto& components = c.components;
+    const auto& list = c.list;
     const std::size_t first = components.size() + 1;
 
     ProcessResult j = explain(text, {"--json"});
