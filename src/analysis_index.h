@@ -39,6 +39,9 @@ class AnalysisIndex {
   // One more than the largest id covered.
   std::size_t attribute_count() const { return attribute_count_; }
 
+  // With no dependency at all, every list below is empty: there is nothing
+  // to test.
+
   // The components holding `id`, ascending.
   IndexRange components_of(AttributeId id) const {
     return range(component_starts_, component_ids_, id);
@@ -59,11 +62,10 @@ class AnalysisIndex {
 
   // True when some one component holds both sides of `dependency`, whose
   // left side must not be empty. Such a dependency is preserved: it brings
-  // its own right side into the closure of its left side. It looks only at
-  // the components of the name held by the fewest.
+  // its own right side into the closure of its left side. Up to 64
+  // components it takes one word per name; beyond, it looks only at the
+  // components of the name held by the fewest.
   bool one_component_holds(const Dependency& dependency) const;
-
-  // With no dependency at all, every list above is empty.
 
  private:
   static IndexRange range(const std::vector<std::uint32_t>& starts,

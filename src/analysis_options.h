@@ -1,8 +1,8 @@
 // analysis_options.h: the knobs of one analysis. Every default is the value
 // the tools run with; the tests turn them to reach the paths that only large
-// or unlucky inputs take (a memo dropped at once, probes that give up, no
-// per-attribute masks, stamps about to wrap around). No setting changes a
-// result, only how it is computed.
+// or unlucky inputs take (a memo dropped at once, probes that give up, the
+// saturation runs spent or kept not at all, stamps about to wrap around). No
+// setting changes a result, only how it is computed.
 #ifndef FDPRESERVE_ANALYSIS_OPTIONS_H_
 #define FDPRESERVE_ANALYSIS_OPTIONS_H_
 
@@ -12,11 +12,11 @@
 struct AnalysisOptions {
   // Past this many words the memo of closures is dropped and started afresh.
   std::size_t memo_word_limit = std::size_t{1} << 20;
-  // A probe for the one-step masks (does one attribute alone reach its whole
-  // component?) gives up past this many dependency-list entries for each
-  // attribute of the component and one more, so that an attribute whose
-  // closure is long but never holds its component costs little. The full
-  // test still probes it without a limit when it needs to.
+  // A probe made while following saturating attributes (does one attribute
+  // alone reach its whole component?) gives up past this many dependency-list
+  // entries for each attribute of the component and one more, so that an
+  // attribute whose closure is long but never holds its component costs little.
+  // The full test still probes it without a limit when it needs to.
   std::size_t probe_budget = 32;
   // A closure inside a component first probes at most this many attributes
   // of its seed not yet probed, each for whether it alone reaches the whole

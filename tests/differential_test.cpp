@@ -114,7 +114,7 @@ TEST(Differential, HostileShapes) { run_seeds(hostile_input, 5, 300); }
 
 // The same inputs with the memo dropped after nearly every entry, the
 // stamps about to wrap around, probes that give up at once or soon, and
-// without the per-attribute masks.
+// with few probes per closure or the saturation runs spent or off.
 TEST(Differential, MemoLimitsAndStampWrapAround) {
   Rng rng(4);
   for (int i = 0; i < 500; ++i) {
@@ -125,7 +125,8 @@ TEST(Differential, MemoLimitsAndStampWrapAround) {
     AnalysisOptions options;
     options.memo_word_limit = 3;
     options.probe_budget = static_cast<std::size_t>(i % 3);
-    // The paths taken when the per-attribute masks would be too big.
+    // The paths taken when probing stops early or the saturation runs are
+    // spent.
     if (i % 4 == 1) options.probes_per_closure = i % 8 == 1 ? 0 : 1;
     if (i % 4 == 2) options.saturation_run_limit = i % 8 == 2 ? 0 : 3;
     options.first_stamp = std::numeric_limits<std::uint32_t>::max() - 2;
