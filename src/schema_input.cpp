@@ -39,6 +39,12 @@ bool refill(LineReader* reader) {
   reader->pos = 0;
   reader->end = static_cast<std::size_t>(in.readsome(
       reader->block.data(), static_cast<std::streamsize>(kReadBlock)));
+  if (reader->end == 0 && !in.bad()) {
+    // A stream that buffers nothing of its own shows no bytes to readsome;
+    // the byte peek() saw is there to read.
+    in.read(reader->block.data(), 1);
+    reader->end = static_cast<std::size_t>(in.gcount());
+  }
   if (in.bad()) reader->failed = true;
   return !reader->failed && reader->end > 0;
 }

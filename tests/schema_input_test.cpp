@@ -199,6 +199,36 @@ TEST(SchemaInput, LongLeftSides) {
   }
 }
 
+// A stream whose buffer shows nothing ahead (as standard input synced with
+// C's does) is read to its end all the same.
+TEST(SchemaInput, StreamWithoutLookahead) {
+  struct OneByOne : std::streambuf {
+    explicit OneByOne(std::string text) : text_(std::move(text)) {}
+    int_type underflow() override {
+      return at_ < text_.size() ? traits_type::to_int_type(text_[at_])
+                                : traits_type::eof();
+    }
+    int_type uflow() override {
+      return at_ < text_.size() ? traits_type::to_int_type(text_[at_++])
+                                : traits_type::eof();
+    }
+    std::string text_;
+    std::size_t at_ = 0;
+  };
+  const std::string text = "A,B\nB,C\n\nC->B\nB->A\nC->A";
+  OneByOne buffer(text);
+  std::istream in(&buffer);
+  std::vector<std::string> lines;
+  SchemaInput schema = read_schema_input(in, [&lines](std::string_view line) {
+    lines.emplace_back(line);
+    return true;
+  });
+  EXPECT_EQ(schema.status, ReadStatus::kOk);
+  EXPECT_EQ(lines, (std::vector<std::string>{"A,B", "B,C", "", "C->B", "B->A",
+                                             "C->A"}));
+  EXPECT_EQ(dependency_count(schema.dependencies), 3u);
+}
+
 TEST(SchemaInput, StopsWhenTheSinkRefuses) {
   std::istringstream in("A\nB\n\nA->B\n");
   int calls = 0;
