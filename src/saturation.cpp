@@ -112,28 +112,26 @@ bool Saturation::next_successor(ComponentClosures* closures, Frame* frame,
   return false;
 }
 
-bool Saturation::keep_reach(ComponentClosures* closures,
-                            const std::vector<AttributeId>& members) {
+bool Saturation::keep_reach(const std::vector<AttributeId>& members,
+                            std::size_t lists_from) {
   // The members, and the runs of every other component they lead to, each
   // taken once.
   gathered_.clear();
-  const std::uint32_t stamp = search_stamp_;
+  next_stamp(&keep_stamp_, {&list_seen_});
+  const std::uint32_t stamp = keep_stamp_;
   for (AttributeId id : members) gathered_.push_back({id, id});
-  for (AttributeId id : members) {
-    Frame frame{id, 0, 0, false};
-    for (AttributeId next; next_successor(closures, &frame, &next);) {
-      const std::uint32_t list = reach_of_[next];
-      if (list == 0 || list_seen_[list - 1] == stamp) continue;
-      list_seen_[list - 1] = stamp;
-      const RunList& runs = run_lists_[list - 1];
-      gathered_.insert(gathered_.end(),
-                       runs_.begin() + static_cast<std::ptrdiff_t>(runs.offset),
-                       runs_.begin() + static_cast<std::ptrdiff_t>(runs.offset +
-                                                                   runs.count));
-    }
+  for (std::size_t k = lists_from; k < led_to_.size(); ++k) {
+    const std::uint32_t list = led_to_[k];
+    if (list_seen_[list - 1] == stamp) continue;
+    list_seen_[list - 1] = stamp;
+    const RunList& runs = run_lists_[list - 1];
+    gathered_.insert(
+        gathered_.end(),
+        runs_.begin() + static_cast<std::ptrdiff_t>(runs.offset),
+        runs_.begin() + static_cast<std::ptrdiff_t>(runs.offset + runs.count));
   }
   std::sort(gathered_.begin(), gathered_.end(),
-            [](const Run& a, const Run& b) { return a.first < b.first; });
+            [](const Run& x, const Run& y) { return x.first < y.first; });
   const std::size_t offset = runs_.size();
   for (const Run& run : gathered_) {
     if (runs_.size() > offset && run.first <= runs_.back().last + 1ull) {
@@ -166,9 +164,7 @@ bool Saturation::find_reach(ComponentClosures* closures, AttributeId root) {
   }
   if (reach_of_[root] != 0) return true;
   if (runs_spent_) return false;
-  if (next_stamp(&search_stamp_, {&met_})) {
-    std::fill(list_seen_.begin(), list_seen_.end(), 0);
-  }
+  next_stamp(&search_stamp_, {&met_});
   const std::uint32_t stamp = search_stamp_;
   std::uint32_t count = 0;
   auto enter = [&](AttributeId id) {
@@ -176,16 +172,21 @@ bool Saturation::find_reach(ComponentClosures* closures, AttributeId root) {
     number_[id] = low_[id] = count++;
     on_stack_[id] = 1;
     stack_.push_back(id);
-    path_.push_back({id, 0, 0, false});
+    path_.push_back({id, 0, 0, false, led_to_.size()});
   };
   path_.clear();
   stack_.clear();
+  led_to_.clear();
   enter(root);
   while (!path_.empty()) {
     AttributeId next;
     if (next_successor(closures, &path_.back(), &next)) {
       const AttributeId id = path_.back().id;
-      if (reach_of_[next] != 0) continue;  // a component already known
+      if (reach_of_[next] != 0) {
+        // A component already known: its runs join those of the open one.
+        led_to_.push_back(reach_of_[next]);
+        continue;
+      }
       if (met_[next] != stamp) {
         enter(next);
       } else if (on_stack_[next]) {
@@ -194,6 +195,7 @@ bool Saturation::find_reach(ComponentClosures* closures, AttributeId root) {
       continue;
     }
     const AttributeId id = path_.back().id;
+    const std::size_t lists_from = path_.back().lists_from;
     path_.pop_back();
     if (!path_.empty()) {
       const AttributeId parent = path_.back().id;
@@ -201,7 +203,8 @@ bool Saturation::find_reach(ComponentClosures* closures, AttributeId root) {
     }
     if (low_[id] != number_[id]) continue;
     // `id` is the first of a strongly connected component, all of whose
-    // successors outside it are known now.
+    // successors outside it are known now: the components its members led
+    // to were noted since `id` was entered.
     members_.clear();
     for (AttributeId member = kNoAttribute; member != id;) {
       member = stack_.back();
@@ -209,11 +212,13 @@ bool Saturation::find_reach(ComponentClosures* closures, AttributeId root) {
       on_stack_[member] = 0;
       members_.push_back(member);
     }
-    std::sort(members_.begin(), members_.end());
-    if (!keep_reach(closures, members_)) {
+    if (!keep_reach(members_, lists_from)) {
       for (AttributeId left : stack_) on_stack_[left] = 0;
       return false;
     }
+    // In their place, the one just kept joins the component entered before.
+    led_to_.resize(lists_from);
+    led_to_.push_back(reach_of_[id]);
   }
   return true;
 }

@@ -65,12 +65,14 @@ class Saturation {
   };
   // One attribute being searched, with where its successors stand: the
   // k-th component holding it, and the m-th name of that component when
-  // the attribute saturates it.
+  // the attribute saturates it; and how many run lists led_to_ held when
+  // it was entered.
   struct Frame {
     AttributeId id;
     std::size_t k;
     std::size_t m;
     bool saturated;
+    std::size_t lists_from;
   };
 
   // Makes what `id` reaches known; false when the bound on runs is met.
@@ -79,9 +81,11 @@ class Saturation {
   // when there is none left.
   bool next_successor(ComponentClosures* closures, Frame* frame,
                       AttributeId* next);
-  // Keeps the reach of the strongly connected component `members`.
-  bool keep_reach(ComponentClosures* closures,
-                  const std::vector<AttributeId>& members);
+  // Keeps the reach of the strongly connected component `members`: they
+  // and the run lists led_to_[lists_from...]. False when the bound on runs
+  // is met.
+  bool keep_reach(const std::vector<AttributeId>& members,
+                  std::size_t lists_from);
   bool reach_holds(AttributeId from, AttributeId id) const;
 
   const Decomposition& decomposition_;
@@ -115,7 +119,11 @@ class Saturation {
   std::vector<Frame> path_;
   std::vector<AttributeId> stack_;
   std::vector<AttributeId> members_;
-  std::vector<std::uint32_t> list_seen_;  // per run list: stamp last merged
+  // The run lists of the known components that the open ones lead to.
+  std::vector<std::uint32_t> led_to_;
+  // Per run list, the stamp of the last keep_reach() that took it.
+  std::uint32_t keep_stamp_ = 0;
+  std::vector<std::uint32_t> list_seen_;
   std::vector<Run> gathered_;
 };
 
