@@ -104,6 +104,11 @@ struct AttributeSet {
   bool empty() const { return first == last; }
 };
 
+// The ids of `set`, in a vector of their own.
+inline std::vector<AttributeId> ids_of(AttributeSet set) {
+  return std::vector<AttributeId>(set.begin(), set.end());
+}
+
 // The components in input order: component i is
 // ids[starts[i], starts[i + 1]).
 struct Decomposition {

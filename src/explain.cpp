@@ -93,6 +93,14 @@ void print_help() {
       stdout);
 }
 
+// The status of a run that only wrote to standard output: 0, or trouble
+// when that write failed.
+int written_out() {
+  return std::fflush(stdout) == 0 && !std::ferror(stdout)
+             ? kStatusAllPreserved
+             : fail(kOutputNotWritten);
+}
+
 // Reads the options into *options. Returns -1 to go on, or the status to
 // end the run with at once.
 int parse_options(int argc, char** argv, Options* options) {
@@ -118,14 +126,10 @@ int parse_options(int argc, char** argv, Options* options) {
     switch (c) {
       case kHelp:
         print_help();
-        return std::fflush(stdout) == 0 && !std::ferror(stdout)
-                   ? kStatusAllPreserved
-                   : fail(kOutputNotWritten);
+        return written_out();
       case kVersion:
         std::fputs("fdpreserve-explain " FDPRESERVE_VERSION "\n", stdout);
-        return std::fflush(stdout) == 0 && !std::ferror(stdout)
-                   ? kStatusAllPreserved
-                   : fail(kOutputNotWritten);
+        return written_out();
       case kWhy:
         options->why = true;
         break;
@@ -235,10 +239,6 @@ std::vector<AttributeId> by_name(const AttributeNames& names,
     return names.name(a) < names.name(b);
   });
   return ids;
-}
-
-std::vector<AttributeId> ids_of(AttributeSet set) {
-  return std::vector<AttributeId>(set.begin(), set.end());
 }
 
 // Appends the names of `ids`, sorted byte by byte and joined by commas.

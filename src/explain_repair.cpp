@@ -10,10 +10,6 @@ namespace {
 // planned; a bound, so that many lost dependencies stay linear.
 constexpr std::size_t kServeCandidates = 256;
 
-std::vector<AttributeId> ids_of(AttributeSet set) {
-  return std::vector<AttributeId>(set.begin(), set.end());
-}
-
 bool includes(const std::vector<AttributeId>& outer,
               const std::vector<AttributeId>& inner) {
   return std::includes(outer.begin(), outer.end(), inner.begin(), inner.end());
