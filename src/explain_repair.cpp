@@ -30,15 +30,15 @@ Repair plan_repair(Analysis* analysis, const DependencyList& list,
   Repair repair;
   for (std::size_t index : lost) {
     const Dependency d = dependency_at(list, index);
+    // Lost with an empty left side: nothing can bring its right side in.
     if (d.left.empty()) {
-      if (!d.right.empty()) ++repair.unrepairable;
+      ++repair.unrepairable;
       continue;
     }
     const std::vector<AttributeId> z = analysis->reach(index);
     std::vector<AttributeId> missing;
     std::set_difference(d.right.begin(), d.right.end(), z.begin(), z.end(),
                         std::back_inserter(missing));
-    if (missing.empty()) continue;
     // A component already planned serves when it holds the missing names
     // and the closure of its part of Z holds them too: the missing names
     // then enter Z through it.

@@ -165,7 +165,7 @@ LosslessJoin chase_lossless_join(const Decomposition& decomposition,
     const std::uint32_t k = worklist[head];
     queued[k] = 0;
     const Dependency dep = dependency_at(dependencies, live[k]);
-    if (dep.right.empty() || rows < 2) continue;
+    if (rows < 2) continue;
     if (dep.left.empty()) {
       agree_on(all_rows, dep.right);
       continue;
