@@ -21,25 +21,24 @@ void AttributeNames::rehash(std::size_t slot_count) {
   }
 }
 
-AttributeId AttributeNames::intern(std::string_view name, std::uint64_t hash) {
+AttributeId AttributeNames::add(std::string_view name, std::uint64_t hash) {
+  // Ids and slot values must both fit 32 bits, and kNoId stays free; the
+  // arena's offsets fit 32 bits too.
+  const std::size_t used = ends_.back();
+  if (count() >= kNoId - 1 ||
+      used + name.size() > std::numeric_limits<std::uint32_t>::max()) {
+    return kNoId;
+  }
   if (slots_.empty()) rehash(64);
+  const auto id = static_cast<AttributeId>(count());
+  bytes_.resize(used);
+  bytes_.append(name);
+  bytes_.append(8, '\0');
+  ends_.push_back(static_cast<std::uint32_t>(used + name.size()));
   const std::size_t mask = slots_.size() - 1;
   const auto tag = static_cast<std::uint32_t>(hash);
   std::size_t i = tag & mask;
-  for (; slots_[i] != 0; i = (i + 1) & mask) {
-    if ((slots_[i] >> 32) != tag) continue;
-    const auto id = static_cast<AttributeId>((slots_[i] & 0xFFFFFFFFu) - 1);
-    if (this->name(id) == name) return id;
-  }
-  // Ids and slot values must both fit 32 bits, and kNoId stays free; the
-  // arena's offsets fit 32 bits too.
-  if (count() >= kNoId - 1 ||
-      bytes_.size() + name.size() > std::numeric_limits<std::uint32_t>::max()) {
-    return kNoId;
-  }
-  const auto id = static_cast<AttributeId>(count());
-  bytes_.append(name);
-  ends_.push_back(static_cast<std::uint32_t>(bytes_.size()));
+  while (slots_[i] != 0) i = (i + 1) & mask;
   slots_[i] = slot_of(tag, id);
   if (count() * 2 > slots_.size()) rehash(slots_.size() * 2);
   return id;

@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -28,26 +29,60 @@
 using AttributeName = std::string;
 using AttributeId = std::uint32_t;
 
-// The hash that AttributeNames keys its names by, built byte by byte so that
-// a reader can hash a name while it scans it: start from kNameHashBasis,
-// name_hash_step() every byte, then name_hash_finish().
+// The hash that AttributeNames keys its names by. It takes a name eight
+// bytes at a time, as words loaded from memory: every whole chunk of eight
+// bytes, then the last 0 to 7 bytes as one more chunk (the bytes past the
+// name zero), then the length. A reader can so hash a name with word loads
+// while it scans it: start from kNameHashBasis, name_hash_chunk() each
+// chunk, then name_hash_finish().
 constexpr std::uint64_t kNameHashBasis = 0xCBF29CE484222325ull;
 
-inline std::uint64_t name_hash_step(std::uint64_t h, unsigned char byte) {
-  return (h ^ byte) * 0x100000001B3ull;  // FNV-1a
+inline std::uint64_t name_hash_chunk(std::uint64_t h, std::uint64_t chunk) {
+  h = (h ^ chunk) * 0x9E3779B97F4A7C15ull;
+  return h ^ (h >> 29);
 }
 
 // Spreads every bit of the running hash into the low bits that pick a slot.
-inline std::uint64_t name_hash_finish(std::uint64_t h) {
+inline std::uint64_t name_hash_finish(std::uint64_t h, std::size_t length) {
+  h ^= length;
   h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
   h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
   return h ^ (h >> 33);
 }
 
+// The eight bytes at `bytes` as a word, in the order memory holds them.
+inline std::uint64_t load_word(const char* bytes) {
+  std::uint64_t word;
+  std::memcpy(&word, bytes, sizeof word);
+  return word;
+}
+
+// The first `count` bytes (0 to 8) of a word loaded from memory, the others
+// zero.
+inline std::uint64_t first_bytes(std::uint64_t word, std::size_t count) {
+  if (count >= 8) return word;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  return count == 0 ? 0 : word & ~(~std::uint64_t{0} >> (8 * count));
+#else
+  return word & ((std::uint64_t{1} << (8 * count)) - 1);
+#endif
+}
+
+// The first up to eight bytes of `name`, as first_bytes() gives them.
+inline std::uint64_t name_head(std::string_view name) {
+  std::uint64_t word = 0;
+  std::memcpy(&word, name.data(), std::min<std::size_t>(name.size(), 8));
+  return word;
+}
+
 inline std::uint64_t name_hash(std::string_view name) {
   std::uint64_t h = kNameHashBasis;
-  for (char c : name) h = name_hash_step(h, static_cast<unsigned char>(c));
-  return name_hash_finish(h);
+  std::size_t at = 0;
+  for (; name.size() - at >= 8; at += 8) {
+    h = name_hash_chunk(h, load_word(name.data() + at));
+  }
+  h = name_hash_chunk(h, name_head(name.substr(at)));
+  return name_hash_finish(h, name.size());
 }
 
 // The interned names. Ids are given in order of first appearance, from 0.
@@ -59,11 +94,33 @@ class AttributeNames {
   // the arena would pass 4 GiB).
   static constexpr AttributeId kNoId = std::numeric_limits<AttributeId>::max();
 
-  // The id of `name`, given a new one when it is not yet known. `hash` must
-  // be name_hash(name).
-  AttributeId intern(std::string_view name, std::uint64_t hash);
+  // The id of `name`, given a new one when it is not yet known. `hash`
+  // must be name_hash(name) and `head` name_head(name).
+  AttributeId intern(std::string_view name, std::uint64_t hash,
+                     std::uint64_t head) {
+    // Found here, inline, as nearly every name of a long list is; only a
+    // new name goes out of line.
+    if (slots_.empty()) return add(name, hash);
+    const std::size_t mask = slots_.size() - 1;
+    const auto tag = static_cast<std::uint32_t>(hash);
+    for (std::size_t i = tag & mask; slots_[i] != 0; i = (i + 1) & mask) {
+      if ((slots_[i] >> 32) != tag) continue;
+      const auto id = static_cast<AttributeId>((slots_[i] & 0xFFFFFFFFu) - 1);
+      const std::size_t start = ends_[id];
+      if (ends_[id + 1] - start != name.size()) continue;
+      // The first eight bytes as one word; only a longer name compares the
+      // rest byte by byte.
+      const char* stored = bytes_.data() + start;
+      if (first_bytes(load_word(stored), name.size()) == head &&
+          (name.size() <= 8 ||
+           std::memcmp(stored + 8, name.data() + 8, name.size() - 8) == 0)) {
+        return id;
+      }
+    }
+    return add(name, hash);
+  }
   AttributeId intern(std::string_view name) {
-    return intern(name, name_hash(name));
+    return intern(name, name_hash(name), name_head(name));
   }
 
   // Fetches the slot where a name of this hash is looked up into the
@@ -81,9 +138,13 @@ class AttributeNames {
   std::size_t count() const { return ends_.size() - 1; }
 
  private:
+  // Gives `name`, known to be new, the next id.
+  AttributeId add(std::string_view name, std::uint64_t hash);
   void rehash(std::size_t slot_count);
 
-  std::string bytes_;  // every name, back to back
+  // Every name, back to back, then eight zero bytes, so that the first
+  // eight bytes at any name's start can be loaded as one word.
+  std::string bytes_ = std::string(8, '\0');
   std::vector<std::uint32_t> ends_{
       0};  // name id is bytes_[ends_[id], ends_[id + 1])
   // Open addressing over the ids by name_hash(), a power-of-two size: 0 is

@@ -15,11 +15,15 @@ constexpr std::size_t kReadBlock = std::size_t{1} << 16;
 // The largest count the 32-bit ids and indices of the analysis can hold.
 constexpr std::size_t kMaxItems = std::numeric_limits<std::uint32_t>::max();
 
+// Every line the reader hands on is followed by at least this many bytes it
+// may load (and ignore), so that names can be scanned a word at a time.
+constexpr std::size_t kSlack = 8;
+
 // Reads lines out of blocks of the input. A line that lies inside one block
 // is handed on as a view into it, and only one that spans blocks is copied.
 struct LineReader {
   std::istream* in = nullptr;
-  std::vector<char> block = std::vector<char>(kReadBlock);
+  std::vector<char> block = std::vector<char>(kReadBlock + kSlack);
   std::size_t pos = 0;  // the unread bytes are block[pos, end)
   std::size_t end = 0;
   std::string spanning;   // the start of a line that spans blocks
@@ -49,12 +53,19 @@ bool refill(LineReader* reader) {
   return !reader->failed && reader->end > 0;
 }
 
+// The line held in `copy`, followed by kSlack bytes of its own.
+std::string_view padded(std::string* copy) {
+  const std::size_t length = copy->size();
+  copy->append(kSlack, '\0');
+  return std::string_view(copy->data(), length);
+}
+
 // Reads the next line into reader->line. A read at or after the end of the
 // input yields an empty line.
 void read_line(LineReader* reader) {
   // An empty line still points at bytes, as a line read into a string does.
-  static constexpr std::string_view kEmptyLine = "";
-  reader->line = kEmptyLine;
+  static constexpr char kEmptyLine[kSlack] = {};
+  reader->line = std::string_view(kEmptyLine, 0);
   if (reader->at_end) return;
   bool spans = false;
   for (;;) {
@@ -62,7 +73,7 @@ void read_line(LineReader* reader) {
       // The input ended before a line feed: any carriage return stays. A
       // failure is the end of the input too, and is reported as such.
       reader->at_end = true;
-      if (spans && !reader->failed) reader->line = reader->spanning;
+      if (spans && !reader->failed) reader->line = padded(&reader->spanning);
       return;
     }
     const char* first = reader->block.data() + reader->pos;
@@ -80,7 +91,7 @@ void read_line(LineReader* reader) {
     reader->pos += length + 1;
     if (spans) {
       reader->spanning.append(first, length);
-      reader->line = reader->spanning;
+      reader->line = padded(&reader->spanning);
     } else {
       reader->line = std::string_view(first, length);
     }
@@ -91,11 +102,40 @@ void read_line(LineReader* reader) {
   }
 }
 
+// The bytes of `word` equal to `byte`, as the top bit of each. Bytes above
+// the lowest match may be marked wrongly (the subtraction borrows), so
+// only the lowest mark is exact, and only it is used.
+inline std::uint64_t bytes_equal(std::uint64_t word, unsigned char byte) {
+  constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+  const std::uint64_t x = word ^ (kOnes * byte);
+  return (x - kOnes) & ~x & (kOnes << 7);
+}
+
+// How many of the first eight bytes of `word` come before the first one
+// that ends a name: a comma, or on a left side a hyphen-minus; 8 when none
+// does.
+template <bool kLeftSide>
+inline std::size_t bytes_before_stop(std::uint64_t word) {
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_BIG_ENDIAN__
+  std::size_t k = 0;
+  for (; k < 8; ++k) {
+    const char c = static_cast<char>(word >> (56 - 8 * k));
+    if (c == ',' || (kLeftSide && c == '-')) break;
+  }
+  return k;
+#else
+  std::uint64_t stops = bytes_equal(word, ',');
+  if (kLeftSide) stops |= bytes_equal(word, '-');
+  return stops == 0 ? 8 : static_cast<std::size_t>(__builtin_ctzll(stops)) / 8;
+#endif
+}
+
 // Splits the names of line[pos, end) at commas, on a left side stopping at
-// the first hyphen-minus, and calls visit(name, hash) for each, empty ones
-// included, in order and with duplicates: 'A,,B' gives 'A', '' and 'B';
+// the first hyphen-minus, and calls visit(name, hash, head) for each, empty
+// ones included, in order and with duplicates: 'A,,B' gives 'A', '' and 'B';
 // 'A,' gives only 'A'; nothing when pos is at or past the end. Returns the
-// position where it stopped.
+// position where it stopped. The line must be followed by kSlack bytes that
+// may be loaded: names are scanned and hashed eight bytes at a time.
 template <bool kLeftSide, typename Visit>
 std::size_t split_names(std::string_view line, std::size_t pos, Visit visit) {
   const char* bytes = line.data();
@@ -103,12 +143,25 @@ std::size_t split_names(std::string_view line, std::size_t pos, Visit visit) {
   while (pos < end && !(kLeftSide && bytes[pos] == '-')) {
     const std::size_t first = pos;
     std::uint64_t h = kNameHashBasis;
-    for (; pos < end; ++pos) {
-      char c = bytes[pos];
-      if (c == ',' || (kLeftSide && c == '-')) break;
-      h = name_hash_step(h, static_cast<unsigned char>(c));
+    std::uint64_t head = 0;
+    for (;;) {
+      const std::uint64_t word = load_word(bytes + pos);
+      const std::size_t k =
+          std::min(bytes_before_stop<kLeftSide>(word), end - pos);
+      if (k == 8) {
+        if (pos == first) head = word;
+        h = name_hash_chunk(h, word);
+        pos += 8;
+        continue;
+      }
+      const std::uint64_t chunk = first_bytes(word, k);
+      if (pos == first) head = chunk;
+      h = name_hash_chunk(h, chunk);
+      pos += k;
+      break;
     }
-    visit(std::string_view(bytes + first, pos - first), name_hash_finish(h));
+    visit(std::string_view(bytes + first, pos - first),
+          name_hash_finish(h, pos - first), head);
     if (pos < end && bytes[pos] == ',') ++pos;
   }
   return pos;
@@ -131,13 +184,21 @@ template <bool kLeftSide>
 bool append_names(std::string_view line, std::size_t* pos,
                   AttributeNames* table, std::vector<AttributeId>* ids) {
   constexpr std::size_t kBatch = 8;
-  std::string_view names[kBatch];
-  std::uint64_t hashes[kBatch];
+  // Left uninitialised: only the first `pending` entries are ever read.
+  struct Name {
+    const char* bytes;
+    std::size_t size;
+    std::uint64_t hash;
+    std::uint64_t head;
+  };
+  Name names[kBatch];
   std::size_t pending = 0;
   bool full = false;
   auto flush = [&] {
     for (std::size_t k = 0; k < pending; ++k) {
-      AttributeId id = table->intern(names[k], hashes[k]);
+      AttributeId id = table->intern(
+          std::string_view(names[k].bytes, names[k].size), names[k].hash,
+          names[k].head);
       if (id == AttributeNames::kNoId) full = true;
       ids->push_back(id);
     }
@@ -145,10 +206,11 @@ bool append_names(std::string_view line, std::size_t* pos,
   };
   const std::size_t start = ids->size();
   *pos = split_names<kLeftSide>(line, *pos,
-                                [&](std::string_view name, std::uint64_t hash) {
+                                [&](std::string_view name, std::uint64_t hash,
+                                    std::uint64_t head) {
                                   table->prefetch(hash);
-                                  names[pending] = name;
-                                  hashes[pending] = hash;
+                                  names[pending] = {name.data(), name.size(),
+                                                    hash, head};
                                   if (++pending == kBatch) flush();
                                 });
   flush();

@@ -163,6 +163,38 @@ TEST(SchemaInput, CrLfAndLfGiveTheSameLists) {
   }
 }
 
+// Names are scanned and compared eight bytes at a time: names that differ
+// only past their first eight bytes, only in a NUL at their end, or whose
+// separator falls on either side of a word boundary stay apart, and each
+// keeps one id however often it comes.
+TEST(SchemaInput, NamesAroundWordBoundaries) {
+  const Names names = {"abcdefg",          "abcdefgh",  "abcdefghi",
+                       "abcdefgh\0"s,      "abcdefgi",  "abcdefghijklmnop",
+                       "abcdefghijklmnoq", "abcdefghijklmnopq",
+                       "a",                "a\0"s,      "\0"s,
+                       "",                 "x-y",       "abcdefgh-"};
+  std::string line;
+  for (const std::string& name : names) line += name + ",";
+  const std::string text = line + "\n" + line + "\n\nabcdefgh,abcdefghi->" +
+                           line + "\nabcdefghijklmnop,a->" + line + "\n";
+  SchemaInput schema = read_text(text);
+  ASSERT_EQ(component_count(schema.decomposition), 2u) << show(text);
+  EXPECT_EQ(schema.names.count(), names.size()) << show(text);
+  for (std::size_t c = 0; c < 2; ++c) {
+    EXPECT_EQ(reference::names_of(schema.names,
+                                  component_at(schema.decomposition, c)),
+              names)
+        << show(text);
+  }
+  const Names lefts[] = {{"abcdefgh", "abcdefghi"}, {"abcdefghijklmnop", "a"}};
+  for (std::size_t i = 0; i < 2; ++i) {
+    EXPECT_EQ(reference::names_of(schema.names,
+                                  dependency_at(schema.dependencies, i).left),
+              lefts[i])
+        << show(text);
+  }
+}
+
 TEST(SchemaInput, LongLinesAndManyNames) {
   std::string name(1 << 20, 'x');
   std::string line = name + "," + name + "y";
