@@ -39,18 +39,19 @@ std::vector<std::uint32_t> identity_order(std::size_t count) {
 // attributes' lists in this order fires the dependencies that need only one
 // attribute first, and so reaches the whole component, where it may stop,
 // soonest.
-std::vector<std::uint32_t> by_left_size(
-    const DependencyList& list, const std::vector<std::uint32_t>& live) {
+std::vector<std::uint32_t> by_left_size(const AnalysisIndex& index) {
+  const DependencyList& list = index.dependencies();
+  const std::size_t count = index.live_count();
   std::vector<std::size_t> starts(1, 0);
-  for (std::uint32_t i : live) {
-    std::size_t size = dependency_at(list, i).left.size();
+  for (std::size_t k = 0; k < count; ++k) {
+    std::size_t size = left_size(list, index.live_dependency(k));
     if (size + 2 > starts.size()) starts.resize(size + 2, 0);
     ++starts[size + 1];
   }
   for (std::size_t s = 1; s < starts.size(); ++s) starts[s] += starts[s - 1];
-  std::vector<std::uint32_t> order(live.size());
-  for (std::size_t k = 0; k < live.size(); ++k) {
-    order[starts[dependency_at(list, live[k]).left.size()]++] =
+  std::vector<std::uint32_t> order(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    order[starts[left_size(list, index.live_dependency(k))]++] =
         static_cast<std::uint32_t>(k);
   }
   return order;
@@ -86,17 +87,29 @@ AnalysisIndex::AnalysisIndex(const Decomposition& decomposition,
       }
     }
   }
-  for (std::size_t i = 0; i < dependency_count(dependencies); ++i) {
-    if (!dependency_at(dependencies, i).right.empty()) {
-      live_.push_back(static_cast<std::uint32_t>(i));
+  // A dependency is live when its right side is not empty: its end lies
+  // past its left side.
+  const std::size_t n = dependency_count(dependencies);
+  auto live = [&](std::size_t i) {
+    const std::size_t start = i == 0 ? 0 : dependencies.ends[i - 1];
+    return dependencies.ends[i] - start > left_size(dependencies, i);
+  };
+  std::size_t first_dead = 0;
+  while (first_dead < n && live(first_dead)) ++first_dead;
+  if (first_dead < n) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (live(i)) live_.push_back(static_cast<std::uint32_t>(i));
     }
   }
+  live_count_ = first_dead < n ? live_.size() : n;
   build_lists(
-      attribute_count_, by_left_size(dependencies, live_),
-      [&](std::size_t k) { return dependency_at(dependencies, live_[k]).left; },
+      attribute_count_, by_left_size(*this),
+      [&](std::size_t k) {
+        return dependency_at(dependencies, live_dependency(k)).left;
+      },
       &left_starts_, &left_ids_);
-  for (std::size_t k = 0; k < live_.size(); ++k) {
-    if (dependency_at(dependencies, live_[k]).left.empty()) {
+  for (std::size_t k = 0; k < live_count_; ++k) {
+    if (left_size(dependencies, live_dependency(k)) == 0) {
       empty_left_.push_back(static_cast<std::uint32_t>(k));
     }
   }

@@ -50,7 +50,11 @@ class AnalysisIndex {
   // right side is not empty), as their numbers in the list, ascending. The
   // next two name dependencies by their place in this list, their live
   // number: a dependency that adds nothing takes no room in the closures.
-  const std::vector<std::uint32_t>& live() const { return live_; }
+  std::size_t live_count() const { return live_count_; }
+  // The number in the list of the dependency of live number `k`.
+  std::uint32_t live_dependency(std::size_t k) const {
+    return live_.empty() ? static_cast<std::uint32_t>(k) : live_[k];
+  }
   // The live numbers of the dependencies whose left side holds `id`,
   // smallest left sides first.
   IndexRange dependencies_led_by(AttributeId id) const {
@@ -89,7 +93,10 @@ class AnalysisIndex {
   // With at most 64 components, bit c of component_word_[a] is set when
   // component c holds attribute a; empty otherwise.
   std::vector<MaskWord> component_word_;
+  // The live dependencies' numbers; empty when every dependency is live,
+  // as in most lists, and live number and number are one.
   std::vector<std::uint32_t> live_;
+  std::size_t live_count_ = 0;
   std::vector<std::uint32_t> empty_left_;
 };
 

@@ -208,16 +208,20 @@ inline std::size_t dependency_count(const DependencyList& list) {
   return list.ends.size();
 }
 
+// The size of the left side of dependency i.
+inline std::size_t left_size(const DependencyList& list, std::size_t i) {
+  const std::size_t left = list.left_sizes[i];
+  if (left != DependencyList::kLongLeft) return left;
+  auto at = std::lower_bound(list.long_lefts.begin(), list.long_lefts.end(),
+                             std::pair<std::uint32_t, std::uint32_t>(
+                                 static_cast<std::uint32_t>(i), 0));
+  return at->second;
+}
+
 inline Dependency dependency_at(const DependencyList& list, std::size_t i) {
   const AttributeId* base = list.ids.data();
   const std::size_t start = i == 0 ? 0 : list.ends[i - 1];
-  std::size_t left = list.left_sizes[i];
-  if (left == DependencyList::kLongLeft) {
-    auto at = std::lower_bound(list.long_lefts.begin(), list.long_lefts.end(),
-                               std::pair<std::uint32_t, std::uint32_t>(
-                                   static_cast<std::uint32_t>(i), 0));
-    left = at->second;
-  }
+  const std::size_t left = left_size(list, i);
   return {{base + start, base + start + left},
           {base + start + left, base + list.ends[i]}};
 }

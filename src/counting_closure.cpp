@@ -15,12 +15,10 @@ void CountingClosure::allocate() {
   in_target_.assign(attributes, 0);
   position_.assign(attributes, 0);
   const DependencyList& list = index_.dependencies();
-  const std::vector<std::uint32_t>& live = index_.live();
-  cells_.resize(live.size());
-  for (std::size_t k = 0; k < live.size(); ++k) {
-    Dependency d = dependency_at(list, live[k]);
-    cells_[k] = {0, 0, static_cast<std::uint32_t>(d.left.size()),
-                 d.right.size() == 1 ? d.right.first[0] : kManyRight};
+  cells_.resize(index_.live_count());
+  for (std::size_t k = 0; k < cells_.size(); ++k) {
+    Dependency d = dependency_at(list, index_.live_dependency(k));
+    cells_[k] = {0, 0, d.right.size() == 1 ? d.right.first[0] : kManyRight};
   }
   allocated_ = true;
 }
@@ -102,7 +100,7 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
       add(right);
       return;
     }
-    for (AttributeId id : dependency_at(list, index_.live()[cell]).right) {
+    for (AttributeId id : dependency_at(list, index_.live_dependency(cell)).right) {
       add(id);
     }
   };
@@ -124,7 +122,8 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
       }
       if (cell.stamp != stamp) {
         cell.stamp = stamp;
-        cell.missing = cell.left_size;
+        cell.missing = static_cast<std::uint32_t>(
+            left_size(list, index_.live_dependency(d)));
       }
       if (--cell.missing == 0) {
         fire(d);

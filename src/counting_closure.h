@@ -56,12 +56,13 @@ class CountingClosure {
 
   // Per live dependency (see AnalysisIndex), side by side for the inner loop:
   // the stamp of the closure that last counted it, the number of its left
-  // side's attributes not yet in that closure, the size of its left side, and
-  // its right side when that is one attribute (kManyRight when it is not).
+  // side's attributes not yet in that closure, and its right side when that
+  // is one attribute (kManyRight when it is not). Twelve bytes: the size of
+  // the left side, needed only when a closure first meets the dependency,
+  // is read from the list.
   struct Cell {
     std::uint32_t stamp;
     std::uint32_t missing;
-    std::uint32_t left_size;
     std::uint32_t right;
   };
   static constexpr std::uint32_t kManyRight = 0xFFFFFFFFu;

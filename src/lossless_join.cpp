@@ -126,8 +126,7 @@ LosslessJoin chase_lossless_join(const Decomposition& decomposition,
 
   // The worklist holds live numbers (see AnalysisIndex): a dependency with
   // an empty right side changes nothing.
-  const std::vector<std::uint32_t>& live = index.live();
-  const std::size_t n = live.size();
+  const std::size_t n = index.live_count();
   std::vector<std::uint32_t> worklist;
   std::vector<std::uint8_t> queued(n, 1);
   worklist.reserve(n);
@@ -164,7 +163,7 @@ LosslessJoin chase_lossless_join(const Decomposition& decomposition,
   for (std::size_t head = 0; head < worklist.size(); ++head) {
     const std::uint32_t k = worklist[head];
     queued[k] = 0;
-    const Dependency dep = dependency_at(dependencies, live[k]);
+    const Dependency dep = dependency_at(dependencies, index.live_dependency(k));
     if (rows < 2) continue;
     if (dep.left.empty()) {
       agree_on(all_rows, dep.right);
