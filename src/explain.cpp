@@ -34,6 +34,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <new>
@@ -156,36 +157,103 @@ int parse_options(int argc, char** argv, Options* options) {
 
 // Reading.
 
-// The lines read, back to back.
+// The lines read, back to back: every line, or, when `numbers` is not
+// empty, only the lines of those numbers (counted from 0, ascending).
 struct Lines {
   std::string bytes;
   std::vector<std::size_t> starts{0};
+  std::vector<std::size_t> numbers;
 };
 
 std::string_view line_at(const Lines& lines, std::size_t i) {
+  if (!lines.numbers.empty()) {
+    i = static_cast<std::size_t>(
+        std::lower_bound(lines.numbers.begin(), lines.numbers.end(), i) -
+        lines.numbers.begin());
+  }
   return std::string_view(lines.bytes)
       .substr(lines.starts[i], lines.starts[i + 1] - lines.starts[i]);
 }
 
+void keep_line(std::string_view line, Lines* lines) {
+  lines->bytes += line;
+  lines->starts.push_back(lines->bytes.size());
+}
+
+// What identifies the lines of one read of the input: how many there were
+// and a hash of them all, in order.
+struct LinesSeen {
+  std::size_t count = 0;
+  std::uint64_t hash = kNameHashBasis;
+
+  void add(std::string_view line) {
+    ++count;
+    hash = name_hash_chunk(hash, name_hash(line));
+  }
+  bool operator==(const LinesSeen& other) const {
+    return count == other.count && hash == other.hash;
+  }
+};
+
 struct Input {
+  const char* path = nullptr;
   SchemaInput schema;
+  // Every line, or (when `complete` is false) none until fetch_lines().
   Lines lines;
+  bool complete = true;
+  LinesSeen seen;
 };
 
 // Reads the file at `path` into *input; on failure returns the message to
 // give, else nullptr. Running out of ids counts as running out of memory.
-const char* read_input(const char* path, Input* input) {
+// The lines are kept when `keep_lines` is set or the file cannot be read
+// again (a pipe, say); else only counted and hashed, for fetch_lines().
+const char* read_input(const char* path, bool keep_lines, Input* input) {
   std::ifstream in;
   std::vector<char> block;
   if (!open_input(path, &in, &block)) return kInputNotOpened;
-  Lines* lines = &input->lines;
-  input->schema = read_schema_input(in, [lines](std::string_view line) {
-    lines->bytes += line;
-    lines->starts.push_back(lines->bytes.size());
+  std::error_code error;
+  input->path = path;
+  input->complete = keep_lines || !std::filesystem::is_regular_file(path, error);
+  Lines* lines = input->complete ? &input->lines : nullptr;
+  LinesSeen* seen = &input->seen;
+  input->schema = read_schema_input(in, [lines, seen](std::string_view line) {
+    if (lines != nullptr) {
+      keep_line(line, lines);
+    } else {
+      seen->add(line);
+    }
     return true;
   });
   if (input->schema.status == ReadStatus::kReadError) return kInputNotRead;
   if (input->schema.status != ReadStatus::kOk) report_out_of_memory();
+  return nullptr;
+}
+
+// Reads the input of an incomplete *input again and keeps the lines of the
+// given numbers (ascending). A file that no longer holds the very lines
+// read the first time cannot be read as it was: that is a read failure.
+const char* fetch_lines(const std::vector<std::size_t>& numbers, Input* input) {
+  std::ifstream in;
+  std::vector<char> block;
+  if (!open_input(input->path, &in, &block)) return kInputNotOpened;
+  Lines* lines = &input->lines;
+  LinesSeen seen;
+  std::size_t next = 0;
+  const ReadStatus status =
+      read_schema_lines(in, [&](std::string_view line) {
+        if (next < numbers.size() && numbers[next] == seen.count) {
+          keep_line(line, lines);
+          ++next;
+        }
+        seen.add(line);
+        return true;
+      });
+  if (status != ReadStatus::kOk || !(seen == input->seen)) {
+    return kInputNotRead;
+  }
+  lines->numbers = numbers;
+  input->complete = true;
   return nullptr;
 }
 
@@ -427,14 +495,32 @@ class Output {
 // The runs.
 
 // The text or the JSON document, one dependency at a time.
-int explain(const Options& options, const Input& input) {
+int explain(const Options& options, Input* input_to_complete) {
+  const Input& input = *input_to_complete;
   const DependencyList& list = input.schema.dependencies;
   const std::size_t total = dependency_count(list);
   Analysis analysis(input.schema.decomposition, list);
+  // When the lines were not kept, only the lost dependencies are shown:
+  // they are found first, and their lines read again.
+  std::vector<std::size_t> shown;
+  const bool all_shown = input.complete;
+  if (!all_shown) {
+    std::vector<std::size_t> numbers;
+    for (std::size_t i = 0; i < total; ++i) {
+      if (analysis.preserves(i)) continue;
+      shown.push_back(i);
+      numbers.push_back(dependency_line(input.schema, i) - 1);
+    }
+    const char* message =
+        numbers.empty() ? nullptr : fetch_lines(numbers, input_to_complete);
+    if (message != nullptr) return fail(message);
+  }
+  const std::size_t examined = all_shown ? total : shown.size();
   Output output;
   if (options.json) *output.buffer() += "{\n  \"dependencies\": [";
-  std::size_t preserved = 0;
-  for (std::size_t i = 0; i < total; ++i) {
+  std::size_t preserved = total - examined;
+  for (std::size_t k = 0; k < examined; ++k) {
+    const std::size_t i = all_shown ? k : shown[k];
     const bool derive = options.why || options.json;
     Finding finding = examine(&analysis, list, i, derive);
     if (finding.preserved) ++preserved;
@@ -531,8 +617,10 @@ int main(int argc, char** argv) {
     return status;
   }
   Input input;
-  if (const char* message = read_input(options.input, &input)) {
+  // Only the plain text needs no more than the lost lines.
+  const bool keep_lines = options.why || options.json || options.repair;
+  if (const char* message = read_input(options.input, keep_lines, &input)) {
     return fail(message);
   }
-  return options.repair ? repair(input) : explain(options, input);
+  return options.repair ? repair(input) : explain(options, &input);
 }

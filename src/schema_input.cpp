@@ -263,6 +263,8 @@ bool append_component(std::string_view line, SchemaInput* schema) {
 }
 
 // Reads both sections into `schema`; on a failure sets its status and stops.
+// Without kParse it only reads the lines, the same reads as with it.
+template <bool kParse>
 void read_sections(std::istream& in, const LineSink& sink,
                    SchemaInput* schema) {
   LineReader reader;
@@ -284,7 +286,7 @@ void read_sections(std::istream& in, const LineSink& sink,
 
   if (!next()) return;
   while (!reader.line.empty()) {
-    if (!append_component(reader.line, schema)) {
+    if (kParse && !append_component(reader.line, schema)) {
       schema->status = ReadStatus::kTooLarge;
       return;
     }
@@ -292,14 +294,14 @@ void read_sections(std::istream& in, const LineSink& sink,
   }
   if (!next()) return;
   while (!reader.at_end) {
-    if (!append_dependency(reader.line, false, schema)) {
+    if (kParse && !append_dependency(reader.line, false, schema)) {
       schema->status = ReadStatus::kTooLarge;
       return;
     }
     if (!next()) return;
   }
   // The last line read counts only when both of its sides hold a name.
-  if (!append_dependency(reader.line, true, schema)) {
+  if (kParse && !append_dependency(reader.line, true, schema)) {
     schema->status = ReadStatus::kTooLarge;
   }
 }
@@ -318,6 +320,12 @@ bool open_input(const char* path, std::ifstream* in,
 
 SchemaInput read_schema_input(std::istream& in, const LineSink& sink) {
   SchemaInput schema;
-  read_sections(in, sink, &schema);
+  read_sections<true>(in, sink, &schema);
   return schema;
+}
+
+ReadStatus read_schema_lines(std::istream& in, const LineSink& sink) {
+  SchemaInput schema;
+  read_sections<false>(in, sink, &schema);
+  return schema.status;
 }

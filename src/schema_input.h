@@ -52,4 +52,9 @@ bool open_input(const char* path, std::ifstream* in, std::vector<char>* buffer);
 // Reads `in` to its end (or to the first failure, see above).
 SchemaInput read_schema_input(std::istream& in, const LineSink& sink);
 
+// Hands `sink` the very lines that read_schema_input() would, and parses
+// none of them: for reading an input a second time. Returns kOk, or
+// kReadError or kSinkError as above.
+ReadStatus read_schema_lines(std::istream& in, const LineSink& sink);
+
 #endif  // FDPRESERVE_SCHEMA_INPUT_H_

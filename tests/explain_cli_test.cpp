@@ -136,6 +136,15 @@ TEST_F(ExplainCases, LostDependencies) {
       {"", "preserved: 0 of 0\n", 0},
   };
   expect_cases(cases, {});
+  // A file is read a second time for the lines of the lost dependencies;
+  // a pipe, which cannot be, has its lines kept: both give the same.
+  for (const ExplainCase& c : cases) {
+    RunOptions options;
+    options.input = c.input;
+    ProcessResult r = run_explain({"/dev/stdin"}, options);
+    EXPECT_EQ(show(r.out), show(c.out)) << show(c.input);
+    EXPECT_EQ(r.status, c.status) << show(c.input);
+  }
 }
 
 TEST_F(Explain, Trouble) {
