@@ -15,10 +15,20 @@ void CountingClosure::allocate() {
   in_target_.assign(attributes, 0);
   position_.assign(attributes, 0);
   const DependencyList& list = index_.dependencies();
-  cells_.resize(index_.live_count());
-  for (std::size_t k = 0; k < cells_.size(); ++k) {
+  const std::size_t live = index_.live_count();
+  cells_.resize(live);
+  for (std::size_t k = 0; k < live; ++k) {
     Dependency d = dependency_at(list, index_.live_dependency(k));
     cells_[k] = {0, 0, d.right.size() == 1 ? d.right.first[0] : kManyRight};
+  }
+  if (live == dependency_count(list)) {
+    left_sizes_ = list.left_sizes.data();
+  } else {
+    live_left_sizes_.resize(live);
+    for (std::size_t k = 0; k < live; ++k) {
+      live_left_sizes_[k] = list.left_sizes[index_.live_dependency(k)];
+    }
+    left_sizes_ = live_left_sizes_.data();
   }
   allocated_ = true;
 }
@@ -105,6 +115,7 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
     }
   };
   if (covered == size) return true;
+  const std::uint8_t* left_sizes = left_sizes_;
   for (std::uint32_t d : index_.empty_left()) fire(d);
   for (std::size_t head = 0; head < queue_.size() && covered < size; ++head) {
     IndexRange led = index_.dependencies_led_by(queue_[head]);
@@ -122,8 +133,12 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
       }
       if (cell.stamp != stamp) {
         cell.stamp = stamp;
-        cell.missing = static_cast<std::uint32_t>(
-            left_size(list, index_.live_dependency(d)));
+        const std::uint8_t left = left_sizes[d];
+        cell.missing =
+            left != DependencyList::kLongLeft
+                ? left
+                : static_cast<std::uint32_t>(
+                      left_size(list, index_.live_dependency(d)));
       }
       if (--cell.missing == 0) {
         fire(d);

@@ -59,7 +59,7 @@ class CountingClosure {
   // side's attributes not yet in that closure, and its right side when that
   // is one attribute (kManyRight when it is not). Twelve bytes: the size of
   // the left side, needed only when a closure first meets the dependency,
-  // is read from the list.
+  // is kept apart, one byte per live dependency (left_sizes_).
   struct Cell {
     std::uint32_t stamp;
     std::uint32_t missing;
@@ -80,6 +80,11 @@ class CountingClosure {
   std::vector<std::uint32_t> in_target_;   // per attribute
   std::vector<std::uint32_t> position_;    // per attribute, in the target
   std::vector<Cell> cells_;
+  // Per live dependency, the size of its left side as the list's
+  // left_sizes give it (kLongLeft for a long one): the list's own array
+  // when every dependency is live, else live_left_sizes_.
+  const std::uint8_t* left_sizes_ = nullptr;
+  std::vector<std::uint8_t> live_left_sizes_;
   std::vector<AttributeId> queue_;
 };
 
