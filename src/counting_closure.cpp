@@ -110,7 +110,8 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
       add(right);
       return;
     }
-    for (AttributeId id : dependency_at(list, index_.live_dependency(cell)).right) {
+    for (AttributeId id :
+         dependency_at(list, index_.live_dependency(cell)).right) {
       add(id);
     }
   };
@@ -134,11 +135,10 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
       if (cell.stamp != stamp) {
         cell.stamp = stamp;
         const std::uint8_t left = left_sizes[d];
-        cell.missing =
-            left != DependencyList::kLongLeft
-                ? left
-                : static_cast<std::uint32_t>(
-                      left_size(list, index_.live_dependency(d)));
+        cell.missing = left != DependencyList::kLongLeft
+                           ? left
+                           : static_cast<std::uint32_t>(
+                                 left_size(list, index_.live_dependency(d)));
       }
       if (--cell.missing == 0) {
         fire(d);

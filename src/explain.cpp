@@ -214,7 +214,8 @@ const char* read_input(const char* path, bool keep_lines, Input* input) {
   if (!open_input(path, &in, &block)) return kInputNotOpened;
   std::error_code error;
   input->path = path;
-  input->complete = keep_lines || !std::filesystem::is_regular_file(path, error);
+  input->complete =
+      keep_lines || !std::filesystem::is_regular_file(path, error);
   Lines* lines = input->complete ? &input->lines : nullptr;
   LinesSeen* seen = &input->seen;
   input->schema = read_schema_input(in, [lines, seen](std::string_view line) {
@@ -240,15 +241,14 @@ const char* fetch_lines(const std::vector<std::size_t>& numbers, Input* input) {
   Lines* lines = &input->lines;
   LinesSeen seen;
   std::size_t next = 0;
-  const ReadStatus status =
-      read_schema_lines(in, [&](std::string_view line) {
-        if (next < numbers.size() && numbers[next] == seen.count) {
-          keep_line(line, lines);
-          ++next;
-        }
-        seen.add(line);
-        return true;
-      });
+  const ReadStatus status = read_schema_lines(in, [&](std::string_view line) {
+    if (next < numbers.size() && numbers[next] == seen.count) {
+      keep_line(line, lines);
+      ++next;
+    }
+    seen.add(line);
+    return true;
+  });
   if (status != ReadStatus::kOk || !(seen == input->seen)) {
     return kInputNotRead;
   }

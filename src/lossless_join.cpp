@@ -163,7 +163,8 @@ LosslessJoin chase_lossless_join(const Decomposition& decomposition,
   for (std::size_t head = 0; head < worklist.size(); ++head) {
     const std::uint32_t k = worklist[head];
     queued[k] = 0;
-    const Dependency dep = dependency_at(dependencies, index.live_dependency(k));
+    const Dependency dep =
+        dependency_at(dependencies, index.live_dependency(k));
     if (rows < 2) continue;
     if (dep.left.empty()) {
       agree_on(all_rows, dep.right);

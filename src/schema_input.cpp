@@ -65,7 +65,7 @@ std::string_view padded(std::string* copy) {
 void read_line(LineReader* reader) {
   // An empty line still points at bytes, as a line read into a string does.
   static constexpr char kEmptyLine[kSlack] = {};
-  reader->line = std::string_view(kEmptyLine, 0);
+  reader->line = std::string_view(kEmptyLine, kSlack).substr(0, 0);
   if (reader->at_end) return;
   bool spans = false;
   for (;;) {
@@ -196,23 +196,22 @@ bool append_names(std::string_view line, std::size_t* pos,
   bool full = false;
   auto flush = [&] {
     for (std::size_t k = 0; k < pending; ++k) {
-      AttributeId id = table->intern(
-          std::string_view(names[k].bytes, names[k].size), names[k].hash,
-          names[k].head);
+      AttributeId id =
+          table->intern(std::string_view(names[k].bytes, names[k].size),
+                        names[k].hash, names[k].head);
       if (id == AttributeNames::kNoId) full = true;
       ids->push_back(id);
     }
     pending = 0;
   };
   const std::size_t start = ids->size();
-  *pos = split_names<kLeftSide>(line, *pos,
-                                [&](std::string_view name, std::uint64_t hash,
-                                    std::uint64_t head) {
-                                  table->prefetch(hash);
-                                  names[pending] = {name.data(), name.size(),
-                                                    hash, head};
-                                  if (++pending == kBatch) flush();
-                                });
+  *pos = split_names<kLeftSide>(
+      line, *pos,
+      [&](std::string_view name, std::uint64_t hash, std::uint64_t head) {
+        table->prefetch(hash);
+        names[pending] = {name.data(), name.size(), hash, head};
+        if (++pending == kBatch) flush();
+      });
   flush();
   if (full) return false;
   if (ids->size() - start > 1) normalize_set(ids, start);

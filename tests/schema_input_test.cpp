@@ -168,11 +168,20 @@ TEST(SchemaInput, CrLfAndLfGiveTheSameLists) {
 // separator falls on either side of a word boundary stay apart, and each
 // keeps one id however often it comes.
 TEST(SchemaInput, NamesAroundWordBoundaries) {
-  const Names names = {"abcdefg",          "abcdefgh",  "abcdefghi",
-                       "abcdefgh\0"s,      "abcdefgi",  "abcdefghijklmnop",
-                       "abcdefghijklmnoq", "abcdefghijklmnopq",
-                       "a",                "a\0"s,      "\0"s,
-                       "",                 "x-y",       "abcdefgh-"};
+  const Names names = {"abcdefg",
+                       "abcdefgh",
+                       "abcdefghi",
+                       "abcdefgh\0"s,
+                       "abcdefgi",
+                       "abcdefghijklmnop",
+                       "abcdefghijklmnoq",
+                       "abcdefghijklmnopq",
+                       "a",
+                       "a\0"s,
+                       "\0"s,
+                       "",
+                       "x-y",
+                       "abcdefgh-"};
   std::string line;
   for (const std::string& name : names) line += name + ",";
   const std::string text = line + "\n" + line + "\n\nabcdefgh,abcdefghi->" +
