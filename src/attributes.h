@@ -123,6 +123,10 @@ class AttributeNames {
     return intern(name, name_hash(name), name_head(name));
   }
 
+  // True while the table is small enough to stay in the cache, where
+  // fetching its slots ahead gains nothing.
+  bool cached() const { return slots_.size() <= 4096; }
+
   // Fetches the slot where a name of this hash is looked up into the
   // cache, ahead of intern().
   void prefetch(std::uint64_t hash) const {
