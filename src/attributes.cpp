@@ -21,7 +21,8 @@ void AttributeNames::rehash(std::size_t slot_count) {
   }
 }
 
-AttributeId AttributeNames::add(std::string_view name, std::uint64_t hash) {
+AttributeId AttributeNames::add(std::string_view name, std::uint64_t hash,
+                                std::size_t slot) {
   // Ids and slot values must both fit 32 bits, and kNoId stays free; the
   // arena's offsets fit 32 bits too.
   const std::size_t used = ends_.back();
@@ -29,17 +30,18 @@ AttributeId AttributeNames::add(std::string_view name, std::uint64_t hash) {
       used + name.size() > std::numeric_limits<std::uint32_t>::max()) {
     return kNoId;
   }
-  if (slots_.empty()) rehash(64);
-  const auto id = static_cast<AttributeId>(count());
-  bytes_.resize(used);
-  bytes_.append(name);
-  bytes_.append(8, '\0');
-  ends_.push_back(static_cast<std::uint32_t>(used + name.size()));
-  const std::size_t mask = slots_.size() - 1;
   const auto tag = static_cast<std::uint32_t>(hash);
-  std::size_t i = tag & mask;
-  while (slots_[i] != 0) i = (i + 1) & mask;
-  slots_[i] = slot_of(tag, id);
+  if (slots_.empty()) {
+    rehash(64);
+    slot = tag & (slots_.size() - 1);
+  }
+  const auto id = static_cast<AttributeId>(count());
+  // The name takes the place of the eight zero bytes, and eight new ones
+  // follow it.
+  bytes_.resize(used + name.size() + 8);
+  if (!name.empty()) std::memcpy(&bytes_[used], name.data(), name.size());
+  ends_.push_back(static_cast<std::uint32_t>(used + name.size()));
+  slots_[slot] = slot_of(tag, id);
   if (count() * 2 > slots_.size()) rehash(slots_.size() * 2);
   return id;
 }

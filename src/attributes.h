@@ -100,10 +100,11 @@ class AttributeNames {
                      std::uint64_t head) {
     // Found here, inline, as nearly every name of a long list is; only a
     // new name goes out of line.
-    if (slots_.empty()) return add(name, hash);
+    if (slots_.empty()) return add(name, hash, 0);
     const std::size_t mask = slots_.size() - 1;
     const auto tag = static_cast<std::uint32_t>(hash);
-    for (std::size_t i = tag & mask; slots_[i] != 0; i = (i + 1) & mask) {
+    std::size_t i = tag & mask;
+    for (; slots_[i] != 0; i = (i + 1) & mask) {
       if ((slots_[i] >> 32) != tag) continue;
       const auto id = static_cast<AttributeId>((slots_[i] & 0xFFFFFFFFu) - 1);
       const std::size_t start = ends_[id];
@@ -117,7 +118,7 @@ class AttributeNames {
         return id;
       }
     }
-    return add(name, hash);
+    return add(name, hash, i);
   }
   AttributeId intern(std::string_view name) {
     return intern(name, name_hash(name), name_head(name));
@@ -142,8 +143,9 @@ class AttributeNames {
   std::size_t count() const { return ends_.size() - 1; }
 
  private:
-  // Gives `name`, known to be new, the next id.
-  AttributeId add(std::string_view name, std::uint64_t hash);
+  // Gives `name`, known to be new, the next id, in the empty slot `slot`
+  // where the lookup of its hash ended (any value while there are none).
+  AttributeId add(std::string_view name, std::uint64_t hash, std::size_t slot);
   void rehash(std::size_t slot_count);
 
   // Every name, back to back, then eight zero bytes, so that the first

@@ -205,25 +205,21 @@ bool append_names(std::string_view line, std::size_t* pos,
     pending = 0;
   };
   const std::size_t start = ids->size();
-  if (table->cached()) {
-    // A table that fits in the cache is asked name by name.
-    *pos = split_names<kLeftSide>(
-        line, *pos,
-        [&](std::string_view name, std::uint64_t hash, std::uint64_t head) {
+  *pos = split_names<kLeftSide>(
+      line, *pos,
+      [&](std::string_view name, std::uint64_t hash, std::uint64_t head) {
+        if (pending == 0 && table->cached()) {
+          // A table that fits in the cache is asked name by name.
           AttributeId id = table->intern(name, hash, head);
           if (id == AttributeNames::kNoId) full = true;
           ids->push_back(id);
-        });
-  } else {
-    *pos = split_names<kLeftSide>(
-        line, *pos,
-        [&](std::string_view name, std::uint64_t hash, std::uint64_t head) {
-          table->prefetch(hash);
-          names[pending] = {name.data(), name.size(), hash, head};
-          if (++pending == kBatch) flush();
-        });
-    flush();
-  }
+          return;
+        }
+        table->prefetch(hash);
+        names[pending] = {name.data(), name.size(), hash, head};
+        if (++pending == kBatch) flush();
+      });
+  flush();
   if (full) return false;
   if (ids->size() - start > 1) normalize_set(ids, start);
   return true;
