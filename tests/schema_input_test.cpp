@@ -213,6 +213,28 @@ TEST(SchemaInput, LongLinesAndManyNames) {
   EXPECT_EQ(dependency_count(schema.dependencies), 1u);
 }
 
+// Past a few thousand names the table is asked in prefetched batches, from
+// the middle of a line on: every name keeps its one id across both ways.
+TEST(SchemaInput, ManyNamesInOneLineAndAcross) {
+  std::string forward, backward;
+  const int count = 10000;
+  for (int i = 0; i < count; ++i) {
+    forward += (i > 0 ? "," : "") + std::to_string(i);
+    backward += (i > 0 ? "," : "") + std::to_string(count - 1 - i);
+  }
+  SchemaInput schema = read_text(forward + "\n" + backward + "\n\n" + backward +
+                                 "->" + forward + "\n");
+  EXPECT_EQ(schema.names.count(), static_cast<std::size_t>(count));
+  const AttributeSet first = component_at(schema.decomposition, 0);
+  EXPECT_EQ(ids_of(component_at(schema.decomposition, 1)), ids_of(first));
+  const Dependency d = dependency_at(schema.dependencies, 0);
+  EXPECT_EQ(ids_of(d.left), ids_of(first));
+  EXPECT_EQ(ids_of(d.right), ids_of(first));
+  for (AttributeId id : first) {
+    EXPECT_EQ(schema.names.name(id), std::to_string(id)) << id;
+  }
+}
+
 // Left sides of 255 names or more are kept apart from the short ones; the
 // dependencies around them keep their own sides.
 TEST(SchemaInput, LongLeftSides) {
