@@ -34,29 +34,6 @@ std::vector<std::uint32_t> identity_order(std::size_t count) {
   return order;
 }
 
-// The live numbers ordered by the size of their dependencies' left sides,
-// smallest first (a stable counting sort). A closure that walks its
-// attributes' lists in this order fires the dependencies that need only one
-// attribute first, and so reaches the whole component, where it may stop,
-// soonest.
-std::vector<std::uint32_t> by_left_size(const AnalysisIndex& index) {
-  const DependencyList& list = index.dependencies();
-  const std::size_t count = index.live_count();
-  std::vector<std::size_t> starts(1, 0);
-  for (std::size_t k = 0; k < count; ++k) {
-    std::size_t size = left_size(list, index.live_dependency(k));
-    if (size + 2 > starts.size()) starts.resize(size + 2, 0);
-    ++starts[size + 1];
-  }
-  for (std::size_t s = 1; s < starts.size(); ++s) starts[s] += starts[s - 1];
-  std::vector<std::uint32_t> order(count);
-  for (std::size_t k = 0; k < count; ++k) {
-    order[starts[left_size(list, index.live_dependency(k))]++] =
-        static_cast<std::uint32_t>(k);
-  }
-  return order;
-}
-
 std::size_t attribute_bound(const Decomposition& d, const DependencyList& l) {
   AttributeId bound = 0;
   for (AttributeId id : d.ids) bound = std::max(bound, id + 1);
@@ -87,30 +64,60 @@ AnalysisIndex::AnalysisIndex(const Decomposition& decomposition,
       }
     }
   }
-  // A dependency is live when its right side is not empty: its end lies
-  // past its left side.
-  const std::size_t n = dependency_count(dependencies);
-  auto live = [&](std::size_t i) {
-    const std::size_t start = i == 0 ? 0 : dependencies.ends[i - 1];
-    return dependencies.ends[i] - start > left_size(dependencies, i);
-  };
-  std::size_t first_dead = 0;
-  while (first_dead < n && live(first_dead)) ++first_dead;
-  if (first_dead < n) {
-    for (std::size_t i = 0; i < n; ++i) {
-      if (live(i)) live_.push_back(static_cast<std::uint32_t>(i));
+  build_dependency_lists();
+}
+
+void AnalysisIndex::build_dependency_lists() {
+  const DependencyList& list = *dependencies_;
+  const std::size_t n = dependency_count(list);
+  // One pass in list order: which dependencies are live (those whose right
+  // side is not empty), how many left sides each attribute is in, and how
+  // many left sides there are of each size.
+  left_starts_.assign(attribute_count_ + 1, 0);
+  std::vector<std::size_t> sizes(1, 0);
+  bool all_live = true;
+  std::size_t k = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    const Dependency d = dependency_at(list, i);
+    if (d.right.empty()) {
+      if (all_live) {
+        all_live = false;
+        live_.resize(k);
+        for (std::size_t j = 0; j < k; ++j) {
+          live_[j] = static_cast<std::uint32_t>(j);
+        }
+      }
+      continue;
     }
+    if (!all_live) live_.push_back(static_cast<std::uint32_t>(i));
+    const std::size_t size = d.left.size();
+    if (size == 0) empty_left_.push_back(static_cast<std::uint32_t>(k));
+    if (size + 2 > sizes.size()) sizes.resize(size + 2, 0);
+    ++sizes[size + 1];
+    for (AttributeId id : d.left) ++left_starts_[id + 1];
+    ++k;
   }
-  live_count_ = first_dead < n ? live_.size() : n;
-  build_lists(
-      attribute_count_, by_left_size(*this),
-      [&](std::size_t k) {
-        return dependency_at(dependencies, live_dependency(k)).left;
-      },
-      &left_starts_, &left_ids_);
-  for (std::size_t k = 0; k < live_count_; ++k) {
-    if (left_size(dependencies, live_dependency(k)) == 0) {
-      empty_left_.push_back(static_cast<std::uint32_t>(k));
+  live_count_ = k;
+  for (std::size_t a = 0; a < attribute_count_; ++a) {
+    left_starts_[a + 1] += left_starts_[a];
+  }
+  // The live numbers ordered by the size of their left sides, smallest
+  // first (a stable counting sort). A closure that walks an attribute's
+  // list in this order fires the dependencies that need only one attribute
+  // first, and so reaches the whole component, where it may stop, soonest.
+  for (std::size_t size = 1; size < sizes.size(); ++size) {
+    sizes[size] += sizes[size - 1];
+  }
+  std::vector<std::uint32_t> order(live_count_);
+  for (std::size_t live = 0; live < live_count_; ++live) {
+    const std::size_t size = left_size(list, live_dependency(live));
+    order[sizes[size]++] = static_cast<std::uint32_t>(live);
+  }
+  left_ids_.resize(left_starts_.back());
+  std::vector<std::uint32_t> fill(left_starts_.begin(), left_starts_.end() - 1);
+  for (std::uint32_t live : order) {
+    for (AttributeId id : dependency_at(list, live_dependency(live)).left) {
+      left_ids_[fill[id]++] = live;
     }
   }
 }

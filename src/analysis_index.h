@@ -80,6 +80,9 @@ class AnalysisIndex {
     return {ids.data() + starts[id], ids.data() + starts[id + 1]};
   }
   bool component_holds(std::uint32_t c, AttributeId id) const;
+  // Fills the live numbers and the lists of dependencies led by each
+  // attribute.
+  void build_dependency_lists();
 
   const Decomposition* decomposition_;
   const DependencyList* dependencies_;
