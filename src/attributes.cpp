@@ -1,6 +1,10 @@
 // attributes.cpp: the intern table of attribute names.
 #include "attributes.h"
 
+#include <algorithm>
+#include <cstring>
+#include <utility>
+
 namespace {
 
 std::uint64_t slot_of(std::uint32_t hash, AttributeId id) {
@@ -37,9 +41,18 @@ AttributeId AttributeNames::add(std::string_view name, std::uint64_t hash,
   }
   const auto id = static_cast<AttributeId>(count());
   // The name takes the place of the eight zero bytes, and eight new ones
-  // follow it.
-  bytes_.resize(used + name.size() + 8);
-  if (!name.empty()) std::memcpy(&bytes_[used], name.data(), name.size());
+  // follow it. The arena doubles when full; the bytes past those written
+  // are left as they come, untouched.
+  const std::size_t needed = used + name.size() + 8;
+  if (needed > capacity_) {
+    const std::size_t capacity = std::max(needed, 2 * capacity_);
+    std::unique_ptr<char[]> bytes(new char[capacity]);
+    std::memcpy(bytes.get(), bytes_.get(), used);
+    bytes_ = std::move(bytes);
+    capacity_ = capacity;
+  }
+  if (!name.empty()) std::memcpy(bytes_.get() + used, name.data(), name.size());
+  std::memset(bytes_.get() + used + name.size(), 0, 8);
   ends_.push_back(static_cast<std::uint32_t>(used + name.size()));
   slots_[slot] = slot_of(tag, id);
   if (count() * 2 > slots_.size()) rehash(slots_.size() * 2);

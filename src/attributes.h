@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -111,7 +112,7 @@ class AttributeNames {
       if (ends_[id + 1] - start != name.size()) continue;
       // The first eight bytes as one word; only a longer name compares the
       // rest byte by byte.
-      const char* stored = bytes_.data() + start;
+      const char* stored = bytes_.get() + start;
       if (first_bytes(load_word(stored), name.size()) == head &&
           (name.size() <= 8 ||
            std::memcmp(stored + 8, name.data() + 8, name.size() - 8) == 0)) {
@@ -137,8 +138,8 @@ class AttributeNames {
   }
 
   std::string_view name(AttributeId id) const {
-    return std::string_view(bytes_).substr(ends_[id],
-                                           ends_[id + 1] - ends_[id]);
+    return std::string_view(bytes_.get() + ends_[id],
+                            ends_[id + 1] - ends_[id]);
   }
   std::size_t count() const { return ends_.size() - 1; }
 
@@ -149,8 +150,10 @@ class AttributeNames {
   void rehash(std::size_t slot_count);
 
   // Every name, back to back, then eight zero bytes, so that the first
-  // eight bytes at any name's start can be loaded as one word.
-  std::string bytes_ = std::string(8, '\0');
+  // eight bytes at any name's start can be loaded as one word; room for
+  // `capacity_` bytes, of which only those written are ever touched.
+  std::unique_ptr<char[]> bytes_ = std::make_unique<char[]>(8);
+  std::size_t capacity_ = 8;
   std::vector<std::uint32_t> ends_{
       0};  // name id is bytes_[ends_[id], ends_[id + 1])
   // Open addressing over the ids by name_hash(), a power-of-two size: 0 is

@@ -15,6 +15,10 @@ constexpr std::size_t kReadBlock = std::size_t{1} << 16;
 // The largest count the 32-bit ids and indices of the analysis can hold.
 constexpr std::size_t kMaxItems = std::numeric_limits<std::uint32_t>::max();
 
+// Lines of at most this many bytes are split without batches (see
+// append_names).
+constexpr std::size_t kShortLine = 4096;
+
 // Every line the reader hands on is followed by at least this many bytes it
 // may load (and ignore), so that names can be scanned a word at a time.
 constexpr std::size_t kSlack = 8;
@@ -171,18 +175,35 @@ std::size_t split_names(std::string_view line, std::size_t pos, Visit visit) {
 // for one set into that set.
 void normalize_set(std::vector<AttributeId>* ids, std::size_t start) {
   auto first = ids->begin() + static_cast<std::ptrdiff_t>(start);
+  if (ids->size() - start == 2) {
+    // Two names, as many left sides hold.
+    if (first[0] > first[1]) std::swap(first[0], first[1]);
+    if (first[0] == first[1]) ids->pop_back();
+    return;
+  }
   // Names met for the first time come in ascending order already.
   if (!std::is_sorted(first, ids->end())) std::sort(first, ids->end());
   ids->erase(std::unique(first, ids->end()), ids->end());
 }
 
-// Scans one name list into `ids` as a set; false when the ids ran out.
-// Names are interned a few at a time, the table's slots for them fetched
-// into the cache first: a long list then waits for memory once per batch
-// rather than once per name.
+// Interns one name and appends its id; false when the ids ran out.
+inline bool append_name(AttributeNames* table, std::string_view name,
+                        std::uint64_t hash, std::uint64_t head,
+                        std::vector<AttributeId>* ids) {
+  const AttributeId id = table->intern(name, hash, head);
+  ids->push_back(id);
+  return id != AttributeNames::kNoId;
+}
+
+// Appends the ids of the names of line[*pos, ...) as append_names() does,
+// without making them a set. Names are interned a few at a time, the
+// table's slots for them fetched into the cache first, so that a long list
+// waits for memory once per batch rather than once per name; while the
+// table still fits in the cache, they are asked one by one.
 template <bool kLeftSide>
-bool append_names(std::string_view line, std::size_t* pos,
-                  AttributeNames* table, std::vector<AttributeId>* ids) {
+bool append_names_batched(std::string_view line, std::size_t* pos,
+                          AttributeNames* table,
+                          std::vector<AttributeId>* ids) {
   constexpr std::size_t kBatch = 8;
   // Left uninitialised: only the first `pending` entries are ever read.
   struct Name {
@@ -193,26 +214,19 @@ bool append_names(std::string_view line, std::size_t* pos,
   };
   Name names[kBatch];
   std::size_t pending = 0;
-  bool full = false;
+  bool ok = true;
   auto flush = [&] {
     for (std::size_t k = 0; k < pending; ++k) {
-      AttributeId id =
-          table->intern(std::string_view(names[k].bytes, names[k].size),
-                        names[k].hash, names[k].head);
-      if (id == AttributeNames::kNoId) full = true;
-      ids->push_back(id);
+      ok &= append_name(table, std::string_view(names[k].bytes, names[k].size),
+                        names[k].hash, names[k].head, ids);
     }
     pending = 0;
   };
-  const std::size_t start = ids->size();
   *pos = split_names<kLeftSide>(
       line, *pos,
       [&](std::string_view name, std::uint64_t hash, std::uint64_t head) {
         if (pending == 0 && table->cached()) {
-          // A table that fits in the cache is asked name by name.
-          AttributeId id = table->intern(name, hash, head);
-          if (id == AttributeNames::kNoId) full = true;
-          ids->push_back(id);
+          ok &= append_name(table, name, hash, head, ids);
           return;
         }
         table->prefetch(hash);
@@ -220,7 +234,27 @@ bool append_names(std::string_view line, std::size_t* pos,
         if (++pending == kBatch) flush();
       });
   flush();
-  if (full) return false;
+  return ok;
+}
+
+// Scans one name list into `ids` as a set; false when the ids ran out. A
+// short line cannot take a table that fits in the cache far past that
+// size: its names are asked one by one, without batches.
+template <bool kLeftSide>
+bool append_names(std::string_view line, std::size_t* pos,
+                  AttributeNames* table, std::vector<AttributeId>* ids) {
+  const std::size_t start = ids->size();
+  bool ok = true;
+  if (line.size() <= kShortLine && table->cached()) {
+    *pos = split_names<kLeftSide>(
+        line, *pos,
+        [&](std::string_view name, std::uint64_t hash, std::uint64_t head) {
+          ok &= append_name(table, name, hash, head, ids);
+        });
+  } else {
+    ok = append_names_batched<kLeftSide>(line, pos, table, ids);
+  }
+  if (!ok) return false;
   if (ids->size() - start > 1) normalize_set(ids, start);
   return true;
 }
