@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -141,6 +142,17 @@ TEST(SchemaInput, WholeInputs) {
         << show(c.text);
     EXPECT_EQ(dependency_count(schema.dependencies), c.dependencies)
         << show(c.text);
+    // A second read without parsing makes the very same reads.
+    std::vector<std::string> again;
+    std::istringstream in(c.text);
+    EXPECT_EQ(read_schema_lines(in,
+                                [&again](std::string_view line) {
+                                  again.emplace_back(line);
+                                  return true;
+                                }),
+              ReadStatus::kOk)
+        << show(c.text);
+    EXPECT_EQ(again, c.lines) << show(c.text);
   }
 }
 
