@@ -5,33 +5,27 @@
 
 namespace {
 
-// Fills starts/ids with, for each attribute, the items whose sets hold it,
-// each list in the order of `order` (a permutation of the items).
-template <typename SetAt>
-void build_lists(std::size_t attribute_count,
-                 const std::vector<std::uint32_t>& order, SetAt set_at,
-                 std::vector<std::uint32_t>* starts,
+// Turns the count of each attribute's list, held at (*starts)[a + 1], into
+// where each list starts, and sizes *ids to hold them all.
+void place_lists(std::vector<std::uint32_t>* starts,
                  std::vector<std::uint32_t>* ids) {
-  starts->assign(attribute_count + 1, 0);
-  for (std::uint32_t i : order) {
-    for (AttributeId id : set_at(i)) ++(*starts)[id + 1];
-  }
-  for (std::size_t id = 0; id < attribute_count; ++id) {
-    (*starts)[id + 1] += (*starts)[id];
+  for (std::size_t a = 0; a + 1 < starts->size(); ++a) {
+    (*starts)[a + 1] += (*starts)[a];
   }
   ids->resize(starts->back());
-  std::vector<std::uint32_t> fill(starts->begin(), starts->end() - 1);
-  for (std::uint32_t i : order) {
-    for (AttributeId id : set_at(i)) (*ids)[fill[id]++] = i;
-  }
 }
 
-std::vector<std::uint32_t> identity_order(std::size_t count) {
-  std::vector<std::uint32_t> order(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    order[i] = static_cast<std::uint32_t>(i);
+// Fills the placed lists with item_at(0) to item_at(count - 1), each in the
+// list of every attribute of set_at(item), in that order.
+template <typename ItemAt, typename SetAt>
+void fill_lists(std::size_t count, ItemAt item_at, SetAt set_at,
+                const std::vector<std::uint32_t>& starts,
+                std::vector<std::uint32_t>* ids) {
+  std::vector<std::uint32_t> fill(starts.begin(), starts.end() - 1);
+  for (std::size_t k = 0; k < count; ++k) {
+    const std::uint32_t item = item_at(k);
+    for (AttributeId id : set_at(item)) (*ids)[fill[id]++] = item;
   }
-  return order;
 }
 
 std::size_t attribute_bound(const Decomposition& d, const DependencyList& l) {
@@ -52,10 +46,13 @@ AnalysisIndex::AnalysisIndex(const Decomposition& decomposition,
   // With no dependency there is nothing to test: the lists stay empty.
   if (dependency_count(dependencies) == 0) return;
   const std::size_t components = component_count(decomposition);
-  build_lists(
-      attribute_count_, identity_order(components),
-      [&](std::size_t i) { return component_at(decomposition, i); },
-      &component_starts_, &component_ids_);
+  component_starts_.assign(attribute_count_ + 1, 0);
+  for (AttributeId id : decomposition.ids) ++component_starts_[id + 1];
+  place_lists(&component_starts_, &component_ids_);
+  fill_lists(
+      components, [](std::size_t c) { return static_cast<std::uint32_t>(c); },
+      [&](std::uint32_t c) { return component_at(decomposition, c); },
+      component_starts_, &component_ids_);
   if (components <= kMaskWordBits) {
     component_word_.assign(attribute_count_, 0);
     for (std::size_t c = 0; c < components; ++c) {
@@ -98,9 +95,7 @@ void AnalysisIndex::build_dependency_lists() {
     ++k;
   }
   live_count_ = k;
-  for (std::size_t a = 0; a < attribute_count_; ++a) {
-    left_starts_[a + 1] += left_starts_[a];
-  }
+  place_lists(&left_starts_, &left_ids_);
   // The live numbers ordered by the size of their left sides, smallest
   // first (a stable counting sort). A closure that walks an attribute's
   // list in this order fires the dependencies that need only one attribute
@@ -113,13 +108,12 @@ void AnalysisIndex::build_dependency_lists() {
     const std::size_t size = left_size(list, live_dependency(live));
     order[sizes[size]++] = static_cast<std::uint32_t>(live);
   }
-  left_ids_.resize(left_starts_.back());
-  std::vector<std::uint32_t> fill(left_starts_.begin(), left_starts_.end() - 1);
-  for (std::uint32_t live : order) {
-    for (AttributeId id : dependency_at(list, live_dependency(live)).left) {
-      left_ids_[fill[id]++] = live;
-    }
-  }
+  fill_lists(
+      live_count_, [&](std::size_t j) { return order[j]; },
+      [&](std::uint32_t live) {
+        return dependency_at(list, live_dependency(live)).left;
+      },
+      left_starts_, &left_ids_);
 }
 
 bool AnalysisIndex::component_holds(std::uint32_t c, AttributeId id) const {
