@@ -282,19 +282,24 @@ struct Finding {
   std::vector<DerivationStep> steps;
 };
 
-Finding examine(Analysis* analysis, const DependencyList& list,
-                std::size_t index, bool derive) {
+// The finding of a dependency known to be lost.
+Finding lost(Analysis* analysis, const DependencyList& list,
+             std::size_t index) {
   Finding finding;
-  finding.preserved = analysis->preserves(index);
-  if (finding.preserved) {
-    if (derive) finding.steps = analysis->derivation(index);
-    return finding;
-  }
   finding.reached = analysis->reach(index);
   Dependency d = dependency_at(list, index);
   std::set_difference(d.right.begin(), d.right.end(), finding.reached.begin(),
                       finding.reached.end(),
                       std::back_inserter(finding.missing));
+  return finding;
+}
+
+Finding examine(Analysis* analysis, const DependencyList& list,
+                std::size_t index, bool derive) {
+  if (!analysis->preserves(index)) return lost(analysis, list, index);
+  Finding finding;
+  finding.preserved = true;
+  if (derive) finding.steps = analysis->derivation(index);
   return finding;
 }
 
@@ -522,7 +527,9 @@ int explain(const Options& options, Input* input_to_complete) {
   for (std::size_t k = 0; k < examined; ++k) {
     const std::size_t i = all_shown ? k : shown[k];
     const bool derive = options.why || options.json;
-    Finding finding = examine(&analysis, list, i, derive);
+    // The lines read again are those of dependencies already found lost.
+    Finding finding = all_shown ? examine(&analysis, list, i, derive)
+                                : lost(&analysis, list, i);
     if (finding.preserved) ++preserved;
     if (options.json) {
       format_json(input, i, finding, output.buffer());
