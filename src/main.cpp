@@ -12,13 +12,23 @@
 
 #include "dependency_analysis.h"
 #include "messages.h"
+#include "report_writer.h"
 #include "schema_input.h"
 #include "standard_descriptors.h"
 
 namespace {
 
 constexpr int kStatusInput = 1;
-constexpr int kStatusOutput = 3;
+
+// The report's writer while it holds the report, for the new-handler.
+ReportWriter* active_writer = nullptr;
+
+// The new-handler: the lines read so far go into the report first, as they
+// would have had each been written when read, then the run ends.
+[[noreturn]] void out_of_memory() {
+  if (active_writer != nullptr) active_writer->finish();
+  report_out_of_memory();
+}
 
 int fail(const char* message, int status) {
   std::fputs(message, stderr);
@@ -45,11 +55,6 @@ bool write_bytes(std::FILE* file, std::string_view bytes, bool line_break) {
          (std::fputc('\n', file) != EOF && std::fflush(file) == 0);
 }
 
-// The line sink of the reader: copies one line read into the report.
-bool echo_line(std::FILE* report, std::string_view line) {
-  return write_bytes(report, line, true);
-}
-
 // Ends the report: a line break, then the verdict word without one.
 bool write_verdict(std::FILE* report, std::size_t count, std::size_t total) {
   return write_bytes(report, "", true) &&
@@ -61,7 +66,7 @@ bool write_verdict(std::FILE* report, std::size_t count, std::size_t total) {
 
 int main(int argc, char** argv) {
   keep_standard_descriptors();
-  std::set_new_handler(report_out_of_memory);
+  std::set_new_handler(out_of_memory);
   if (argc < 3) return fail(kTooFewArguments, kStatusInput);
 
   std::ifstream input;
@@ -75,25 +80,36 @@ int main(int argc, char** argv) {
   std::FILE* report = std::fopen(argv[2], "w");
   if (report == nullptr) return fail(kOutputNotCreated, kStatusOutput);
 
-  SchemaInput schema = read_schema_input(
-      input,
-      [report](std::string_view line) { return echo_line(report, line); });
+  // The lines are copied into the report on the writer's thread, each with
+  // its flush, while this one reads and analyses. The writer ends the run
+  // itself on a write that fails.
+  ReportWriter writer(report);
+  active_writer = &writer;
+  SchemaInput schema =
+      read_schema_input(input, [&writer](std::string_view line) {
+        writer.copy_line(line);
+        return true;
+      });
   switch (schema.status) {
     case ReadStatus::kOk:
       break;
     case ReadStatus::kReadError:
+      writer.finish();
       std::fclose(report);
       return fail(kInputNotRead, kStatusInput);
-    case ReadStatus::kSinkError:
+    case ReadStatus::kSinkError:  // the writer's sink takes every line
+      writer.finish();
       std::fclose(report);
       return fail(kOutputNotWritten, kStatusOutput);
     case ReadStatus::kTooLarge:
-      report_out_of_memory();
+      out_of_memory();
   }
 
   std::size_t total = dependency_count(schema.dependencies);
   std::size_t count =
       leading_preserved(schema.decomposition, schema.dependencies);
+  writer.finish();
+  active_writer = nullptr;
   // The report is closed before anything reaches standard output, so that a
   // report the disk did not take never counts as a success.
   bool written = write_verdict(report, count, total);

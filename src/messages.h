@@ -21,6 +21,10 @@ constexpr const char kNotPreserving[] = "nem f\xFCgg\xF5s\xE9g\xF6rz\xF5";
 // Both programs end with this status when memory runs out.
 constexpr int kStatusOutOfMemory = 2;
 
+// fdpreserve ends with this status when the report cannot be created or
+// written.
+constexpr int kStatusOutput = 3;
+
 // The new-handler of both programs: says that memory ran out and ends the
 // run at once, with nothing more written anywhere (a report keeps the lines
 // already copied and gets no verdict).

@@ -1,0 +1,58 @@
+// report_writer.h: copies the lines read into the report on a thread of its
+// own, so that reading and analysing the input go on while the report's
+// per-line writes wait on the disk.
+//
+// Lines go in through copy_line and reach the report in the same order,
+// each followed by a line break and a flush, the very bytes and flushes of
+// writing each one at once. A line is handed to the writing thread as soon
+// as it is queued, so a pipe fed line by line still sees each line in the
+// report before the next arrives. At most `max_chunks` chunks of
+// kReportChunkBytes wait at a time; copy_line waits for room beyond that. A
+// line too long for one chunk is written by the caller itself, once every
+// line before it is in the report. When no thread can be started, every
+// line is written at once by the caller.
+//
+// A failed write or flush ends the run where it happens: the report is
+// closed, "Output filet nem tudtam \xEDrni." goes to standard error and the
+// process exits with status 3, from whichever thread wrote.
+//
+// Only one thread queues lines. The report is written by the writer alone
+// from construction until finish() returns.
+#ifndef FDPRESERVE_REPORT_WRITER_H_
+#define FDPRESERVE_REPORT_WRITER_H_
+
+#include <cstddef>
+#include <cstdio>
+#include <memory>
+#include <string_view>
+
+// The bytes of one chunk of queued lines.
+constexpr std::size_t kReportChunkBytes = std::size_t{1} << 16;
+
+// Chunks that may wait at a time by default: 8 MiB of lines, enough that
+// the analysis of a large input ends before the report's writes do.
+constexpr std::size_t kReportMaxChunks = 128;
+
+class ReportWriter {
+ public:
+  explicit ReportWriter(std::FILE* report,
+                        std::size_t max_chunks = kReportMaxChunks);
+  // Finishes first when finish() was not called.
+  ~ReportWriter();
+  ReportWriter(const ReportWriter&) = delete;
+  ReportWriter& operator=(const ReportWriter&) = delete;
+
+  // Queues `line` and a line break for the report.
+  void copy_line(std::string_view line);
+
+  // Waits until every queued line is in the report and stops the thread;
+  // the report is then the caller's again. Allocates nothing, so the
+  // new-handler may call it. Calls after the first do nothing.
+  void finish();
+
+ private:
+  struct Rep;
+  std::unique_ptr<Rep> rep_;
+};
+
+#endif  // FDPRESERVE_REPORT_WRITER_H_
