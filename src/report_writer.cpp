@@ -11,6 +11,12 @@
 
 #include "messages.h"
 
+#if defined(__unix__) || defined(__APPLE__)
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 namespace {
 
 // Lines waiting for the report. A chunk holds whole lines only, each ended
@@ -29,16 +35,34 @@ struct Chunk {
   std::_Exit(kStatusOutput);
 }
 
+// Writes one line and its line break, already flushed when it returns.
+// On Unix the bytes go straight to the descriptor, the one write a flush
+// would make, without the copy into the stream's buffer: the stream holds
+// nothing between lines, as every line is flushed.
+bool write_flushed(std::FILE* report, const char* bytes, std::size_t length) {
+#if defined(__unix__) || defined(__APPLE__)
+  const int fd = fileno(report);
+  while (length > 0) {
+    const ssize_t done = write(fd, bytes, length);
+    if (done < 0 && errno == EINTR) continue;
+    if (done <= 0) return false;
+    bytes += done;
+    length -= static_cast<std::size_t>(done);
+  }
+  return true;
+#else
+  return std::fwrite(bytes, 1, length, report) == length &&
+         std::fflush(report) == 0;
+#endif
+}
+
 // Writes `length` bytes of whole lines, each with a flush of its own.
 void write_lines(std::FILE* report, const char* bytes, std::size_t length) {
   while (length > 0) {
     const char* feed =
         static_cast<const char*>(std::memchr(bytes, '\n', length));
     const std::size_t line = static_cast<std::size_t>(feed - bytes) + 1;
-    if (std::fwrite(bytes, 1, line, report) != line ||
-        std::fflush(report) != 0) {
-      report_not_written(report);
-    }
+    if (!write_flushed(report, bytes, line)) report_not_written(report);
     bytes += line;
     length -= line;
   }
