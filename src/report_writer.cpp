@@ -36,9 +36,10 @@ struct Chunk {
 }
 
 // Writes one line and its line break, already flushed when it returns.
-// On Unix the bytes go straight to the descriptor, the one write a flush
-// would make, without the copy into the stream's buffer: the stream holds
-// nothing between lines, as every line is flushed.
+// On Unix the bytes go straight to the descriptor: the one write a flush
+// would make, without the copy into the stream's buffer and the lock that
+// the stream takes on every call once a process has a second thread. The
+// stream holds nothing between lines, as every line is flushed.
 bool write_flushed(std::FILE* report, const char* bytes, std::size_t length) {
 #if defined(__unix__) || defined(__APPLE__)
   const int fd = fileno(report);

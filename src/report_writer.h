@@ -42,7 +42,8 @@ class ReportWriter {
   ReportWriter(const ReportWriter&) = delete;
   ReportWriter& operator=(const ReportWriter&) = delete;
 
-  // Queues `line` and a line break for the report.
+  // Queues `line` and a line break for the report; after finish(), writes
+  // them at once.
   void copy_line(std::string_view line);
 
   // Waits until every queued line is in the report and stops the thread;

@@ -76,9 +76,14 @@ TEST(ReportWriter, EveryLineInOrder) {
       std::FILE* report = std::tmpfile();
       ASSERT_NE(report, nullptr);
       {
+        // The second half comes after finish(), written at once.
         ReportWriter writer(report, max_chunks);
-        for (const std::string& line : c.lines) writer.copy_line(line);
+        const std::size_t half = c.lines.size() / 2;
+        for (std::size_t i = 0; i < half; ++i) writer.copy_line(c.lines[i]);
         writer.finish();
+        for (std::size_t i = half; i < c.lines.size(); ++i) {
+          writer.copy_line(c.lines[i]);
+        }
       }
       const std::string got = file_bytes(report);
       std::fclose(report);
