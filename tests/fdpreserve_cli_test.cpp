@@ -31,8 +31,10 @@ class Cli : public ProcessTest {
 
 // An input whose first line, 300 MiB, cannot be read under the memory
 // limit of the out-of-memory tests.
-void write_huge_input(const fs::path& path) {
+// `lines`, then a line of 300 MiB.
+void write_huge_input(const fs::path& path, const std::string& lines = "") {
   std::ofstream out(path, std::ios::binary);
+  out << lines;
   std::string block(1 << 20, 'x');
   for (int i = 0; i < 300; ++i) out << block;
   out << "\n\nx->x\n";
@@ -178,16 +180,22 @@ TEST_F(Cli, OutOfMemory) {
 #if FDPRESERVE_SANITIZED
   GTEST_SKIP() << "sanitizers reserve more address space than the limit";
 #endif
-  fs::path input = path("huge.txt");
-  write_huge_input(input);
-  RunOptions limited;
-  limited.memory_kib = 200000;
-  ProcessResult r =
-      run_tool({input.string(), path("report").string()}, limited);
-  EXPECT_EQ(r.status, 2);
-  EXPECT_EQ(r.err, kOutOfMemory);
-  EXPECT_EQ(r.out, "");
-  EXPECT_EQ(read_file(path("report")).find(kPreserving), std::string::npos);
+  // Memory runs out while the last line is read. Every line read before it
+  // is in the report, whole: the writer takes longer to copy a million and
+  // a half lines than the huge line takes to use up the memory.
+  std::string lines;
+  for (int i = 0; i < 1500000; ++i) lines += "a,b\n";
+  for (const std::string& before : {std::string(), lines}) {
+    write_huge_input(path("huge.txt"), before);
+    RunOptions limited;
+    limited.memory_kib = 200000;
+    ProcessResult r =
+        run_tool({path("huge.txt").string(), path("report").string()}, limited);
+    EXPECT_EQ(r.status, 2) << before.size();
+    EXPECT_EQ(r.err, kOutOfMemory) << before.size();
+    EXPECT_EQ(r.out, "") << before.size();
+    EXPECT_TRUE(read_file(path("report")) == before) << before.size();
+  }
 }
 
 // The report on standard output, after the report the one line break.
