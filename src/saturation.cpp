@@ -236,18 +236,28 @@ bool Saturation::reach_holds(AttributeId from, AttributeId id) const {
 bool Saturation::reaches_by_saturation(ComponentClosures* closures,
                                        const Dependency& dependency) {
   if (run_limit_ == 0) return false;
-  for (AttributeId id : dependency.left) {
-    if (!find_reach(closures, id)) return false;
+  if (dependency.right.empty()) return true;
+  // The reach of one left name after another, until the right side is all
+  // reached: a wide left side whose first names already reach it costs
+  // only theirs.
+  const AttributeId* from = dependency.left.begin();
+  if (from == dependency.left.end() || !find_reach(closures, *from)) {
+    return false;
   }
+  unreached_.clear();
   for (AttributeId id : dependency.right) {
-    bool reached = false;
-    for (AttributeId from : dependency.left) {
-      if (reach_holds(from, id)) {
-        reached = true;
-        break;
-      }
+    if (!reach_holds(*from, id)) unreached_.push_back(id);
+  }
+  while (!unreached_.empty()) {
+    if (++from == dependency.left.end() || !find_reach(closures, *from)) {
+      return false;
     }
-    if (!reached) return false;
+    const AttributeId source = *from;
+    unreached_.erase(std::remove_if(unreached_.begin(), unreached_.end(),
+                                    [this, source](AttributeId id) {
+                                      return reach_holds(source, id);
+                                    }),
+                     unreached_.end());
   }
   return true;
 }

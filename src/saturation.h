@@ -125,6 +125,8 @@ class Saturation {
   std::uint32_t keep_stamp_ = 0;
   std::vector<std::uint32_t> list_seen_;
   std::vector<Run> gathered_;
+  // The right-side names reaches_by_saturation() has not yet found.
+  std::vector<AttributeId> unreached_;
 };
 
 #endif  // FDPRESERVE_SATURATION_H_
