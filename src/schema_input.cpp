@@ -204,7 +204,7 @@ template <bool kLeftSide>
 bool append_names_batched(std::string_view line, std::size_t* pos,
                           AttributeNames* table,
                           std::vector<AttributeId>* ids) {
-  constexpr std::size_t kBatch = 8;
+  constexpr std::size_t kBatch = 16;
   // Left uninitialised: only the first `pending` entries are ever read.
   struct Name {
     const char* bytes;
