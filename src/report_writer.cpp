@@ -84,7 +84,6 @@ struct ReportWriter::Rep {
   std::FILE* report = nullptr;
   std::size_t max_chunks = 0;
   bool threaded = false;
-  bool finished_once = false;
 
   // The queueing side's own.
   Chunk* tail = nullptr;  // the chunk lines go into
@@ -100,7 +99,7 @@ struct ReportWriter::Rep {
   // the last line queued, or the queueing side sees it waiting and wakes it.
   std::atomic<std::uint64_t> written{0};  // bytes in the report
   std::atomic<bool> writer_waiting{false};
-  std::atomic<bool> finished{false};
+  std::atomic<bool> finished{false};  // finish() was called
   std::mutex mutex;
   std::condition_variable lines;  // the writing thread waits for lines
   std::condition_variable room;   // the queueing side waits for the writes
@@ -231,7 +230,7 @@ ReportWriter::~ReportWriter() {
 void ReportWriter::copy_line(std::string_view line) {
   Rep& rep = *rep_;
   const std::size_t size = line.size() + 1;
-  if (!rep.threaded || rep.finished_once) {
+  if (!rep.threaded || rep.finished.load(std::memory_order_relaxed)) {
     write_line_now(rep.report, line);
     return;
   }
@@ -252,10 +251,9 @@ void ReportWriter::copy_line(std::string_view line) {
 
 void ReportWriter::finish() {
   Rep& rep = *rep_;
-  if (rep.finished_once) return;
-  rep.finished_once = true;
-  if (!rep.threaded) return;
+  if (rep.finished.load(std::memory_order_relaxed)) return;
   rep.finished.store(true);
+  if (!rep.threaded) return;
   rep.wake_writer();
   rep.thread.join();
 }
