@@ -13,21 +13,13 @@
 #include <vector>
 
 #include "messages.h"
+#include "process_harness.h"
 #include "test_support.h"
 
 namespace {
 
-std::string file_bytes(std::FILE* file) {
-  std::fflush(file);
-  std::rewind(file);
-  std::string bytes;
-  char buffer[1 << 16];
-  std::size_t got;
-  while ((got = std::fread(buffer, 1, sizeof buffer, file)) > 0) {
-    bytes.append(buffer, got);
-  }
-  return bytes;
-}
+// Each test gets a directory of its own for its report.
+class ReportWriterTest : public ProcessTest {};
 
 // Lines of `length` bytes whose line breaks and the queue's chunks fill
 // `total` bytes in all.
@@ -51,7 +43,7 @@ struct Case {
   std::vector<std::string> lines;
 };
 
-TEST(ReportWriter, EveryLineInOrder) {
+TEST_F(ReportWriterTest, EveryLineInOrder) {
   constexpr std::size_t kChunk = kReportChunkBytes;
   const std::vector<Case> cases = {
       {"no lines", {}},
@@ -73,7 +65,7 @@ TEST(ReportWriter, EveryLineInOrder) {
     std::string expected;
     for (const std::string& line : c.lines) expected += line + "\n";
     for (std::size_t max_chunks : {std::size_t{2}, kReportMaxChunks}) {
-      std::FILE* report = std::tmpfile();
+      std::FILE* report = std::fopen(path("report").c_str(), "w");
       ASSERT_NE(report, nullptr);
       {
         // The second half comes after finish(), written at once.
@@ -85,8 +77,8 @@ TEST(ReportWriter, EveryLineInOrder) {
           writer.copy_line(c.lines[i]);
         }
       }
-      const std::string got = file_bytes(report);
       std::fclose(report);
+      const std::string got = read_file(path("report"));
       EXPECT_EQ(got.size(), expected.size()) << c.name << ", " << max_chunks;
       EXPECT_TRUE(got == expected) << c.name << ", " << max_chunks;
     }
@@ -95,8 +87,8 @@ TEST(ReportWriter, EveryLineInOrder) {
 
 // A line queued reaches the report while the writer waits for more: a
 // reader of a pipe fed line by line sees each line before the next.
-TEST(ReportWriter, EachLineWrittenWithoutWaitingForMore) {
-  std::FILE* report = std::tmpfile();
+TEST_F(ReportWriterTest, EachLineWrittenWithoutWaitingForMore) {
+  std::FILE* report = std::fopen(path("report").c_str(), "w");
   ASSERT_NE(report, nullptr);
   ReportWriter writer(report);
   std::string expected;
@@ -105,12 +97,7 @@ TEST(ReportWriter, EachLineWrittenWithoutWaitingForMore) {
     expected += line + "\n";
     std::string got;
     for (int i = 0; i < 500; ++i) {
-      // The report's own position is the writer's; read through another.
-      std::FILE* again = std::fopen(
-          ("/proc/self/fd/" + std::to_string(fileno(report))).c_str(), "r");
-      ASSERT_NE(again, nullptr);
-      got = file_bytes(again);
-      std::fclose(again);
+      got = read_file(path("report"));
       if (got == expected) break;
       std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
