@@ -180,52 +180,38 @@ void keep_line(std::string_view line, Lines* lines) {
   lines->starts.push_back(lines->bytes.size());
 }
 
-// What identifies the lines of one read of the input: how many there were
-// and a hash of them all, in order.
-struct LinesSeen {
-  std::size_t count = 0;
-  std::uint64_t hash = kNameHashBasis;
-
-  void add(std::string_view line) {
-    ++count;
-    hash = name_hash_chunk(hash, name_hash(line));
-  }
-  bool operator==(const LinesSeen& other) const {
-    return count == other.count && hash == other.hash;
-  }
-};
-
 struct Input {
   const char* path = nullptr;
   SchemaInput schema;
   // Every line, or (when `complete` is false) none until fetch_lines().
   Lines lines;
   bool complete = true;
-  LinesSeen seen;
+  LineDigest seen;
 };
 
 // Reads the file at `path` into *input; on failure returns the message to
 // give, else nullptr. Running out of ids counts as running out of memory.
 // The lines are kept when `keep_lines` is set or the file cannot be read
-// again (a pipe, say); else only counted and hashed, for fetch_lines().
+// again (a pipe, say); else only counted and hashed, for fetch_lines(), and
+// the file is read in shares, on as many threads as the machine runs.
 const char* read_input(const char* path, bool keep_lines, Input* input) {
-  std::ifstream in;
-  std::vector<char> block;
-  if (!open_input(path, &in, &block)) return kInputNotOpened;
   std::error_code error;
   input->path = path;
   input->complete =
       keep_lines || !std::filesystem::is_regular_file(path, error);
-  Lines* lines = input->complete ? &input->lines : nullptr;
-  LinesSeen* seen = &input->seen;
-  input->schema = read_schema_input(in, [lines, seen](std::string_view line) {
-    if (lines != nullptr) {
+  if (input->complete) {
+    std::ifstream in;
+    std::vector<char> block;
+    if (!open_input(path, &in, &block)) return kInputNotOpened;
+    Lines* lines = &input->lines;
+    input->schema = read_schema_input(in, [lines](std::string_view line) {
       keep_line(line, lines);
-    } else {
-      seen->add(line);
-    }
-    return true;
-  });
+      return true;
+    });
+  } else if (!read_schema_file(path, FileReadOptions(), &input->schema,
+                               &input->seen)) {
+    return kInputNotOpened;
+  }
   if (input->schema.status == ReadStatus::kReadError) return kInputNotRead;
   if (input->schema.status != ReadStatus::kOk) report_out_of_memory();
   return nullptr;
@@ -239,7 +225,7 @@ const char* fetch_lines(const std::vector<std::size_t>& numbers, Input* input) {
   std::vector<char> block;
   if (!open_input(input->path, &in, &block)) return kInputNotOpened;
   Lines* lines = &input->lines;
-  LinesSeen seen;
+  LineDigest seen;
   std::size_t next = 0;
   const ReadStatus status = read_schema_lines(in, [&](std::string_view line) {
     if (next < numbers.size() && numbers[next] == seen.count) {

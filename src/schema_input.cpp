@@ -6,6 +6,8 @@
 #include <filesystem>
 #include <limits>
 #include <string>
+#include <system_error>
+#include <thread>
 
 namespace {
 
@@ -14,6 +16,10 @@ constexpr std::size_t kReadBlock = std::size_t{1} << 16;
 
 // The largest count the 32-bit ids and indices of the analysis can hold.
 constexpr std::size_t kMaxItems = std::numeric_limits<std::uint32_t>::max();
+
+// Up to this many names of the components are given to every share of a
+// file read in shares before it starts.
+constexpr std::size_t kSeededNames = 4096;
 
 // Lines of at most this many bytes are split without batches (see
 // append_names).
@@ -30,10 +36,11 @@ struct LineReader {
   std::vector<char> block = std::vector<char>(kReadBlock + kSlack);
   std::size_t pos = 0;  // the unread bytes are block[pos, end)
   std::size_t end = 0;
-  std::string spanning;   // the start of a line that spans blocks
-  std::string_view line;  // the line read last, valid until the next read
-  bool at_end = false;    // a read has met the end of the input
-  bool failed = false;    // a read has failed
+  std::uint64_t offset = 0;  // where block[0] lies in the input
+  std::string spanning;      // the start of a line that spans blocks
+  std::string_view line;     // the line read last, valid until the next read
+  bool at_end = false;       // a read has met the end of the input
+  bool failed = false;       // a read has failed
 };
 
 // Refills the block with what the input has, waiting only for the first
@@ -44,6 +51,7 @@ bool refill(LineReader* reader) {
   const bool more = in.peek() != std::istream::traits_type::eof();
   if (in.bad()) reader->failed = true;
   if (!more) return false;
+  reader->offset += reader->end;
   reader->pos = 0;
   reader->end = static_cast<std::size_t>(in.readsome(
       reader->block.data(), static_cast<std::streamsize>(kReadBlock)));
@@ -55,6 +63,11 @@ bool refill(LineReader* reader) {
   }
   if (in.bad()) reader->failed = true;
   return !reader->failed && reader->end > 0;
+}
+
+// Where in the input the next line read starts.
+std::uint64_t unread_offset(const LineReader& reader) {
+  return reader.offset + reader.pos;
 }
 
 // The line held in `copy`, followed by kSlack bytes of its own.
@@ -302,48 +315,278 @@ bool append_component(std::string_view line, SchemaInput* schema) {
   return true;
 }
 
+// Reads the next line and hands it to `sink`; false, with the status set,
+// when the run must stop.
+template <typename Sink>
+bool next_line(LineReader* reader, Sink& sink, SchemaInput* schema) {
+  read_line(reader);
+  if (reader->failed) {
+    schema->status = ReadStatus::kReadError;
+    return false;
+  }
+  if (!sink(reader->line)) {
+    schema->status = ReadStatus::kSinkError;
+    return false;
+  }
+  return true;
+}
+
+// Reads the component section and the line that ends it; false, with the
+// status set, when the run must stop. Without kParse it only reads the
+// lines, the same reads as with it.
+template <bool kParse, typename Sink>
+bool read_components(LineReader* reader, Sink& sink, SchemaInput* schema) {
+  if (!next_line(reader, sink, schema)) return false;
+  while (!reader->line.empty()) {
+    if (kParse && !append_component(reader->line, schema)) {
+      schema->status = ReadStatus::kTooLarge;
+      return false;
+    }
+    if (!next_line(reader, sink, schema)) return false;
+  }
+  return true;
+}
+
+// Appends the last line of the input, which counts only when both of its
+// sides hold a name.
+template <bool kParse>
+void append_last(const LineReader& reader, SchemaInput* schema) {
+  if (kParse && !append_dependency(reader.line, true, schema)) {
+    schema->status = ReadStatus::kTooLarge;
+  }
+}
+
+// Reads dependency lines to the end of the input.
+template <bool kParse, typename Sink>
+void read_dependencies(LineReader* reader, Sink& sink, SchemaInput* schema) {
+  if (!next_line(reader, sink, schema)) return;
+  while (!reader->at_end) {
+    if (kParse && !append_dependency(reader->line, false, schema)) {
+      schema->status = ReadStatus::kTooLarge;
+      return;
+    }
+    if (!next_line(reader, sink, schema)) return;
+  }
+  append_last<kParse>(*reader, schema);
+}
+
+// Reads the dependency lines that start before `stop`, or, when the input
+// ends first, to its end; *ended tells which.
+template <typename Sink>
+void read_dependencies_before(std::uint64_t stop, LineReader* reader,
+                              Sink& sink, SchemaInput* schema, bool* ended) {
+  while (unread_offset(*reader) < stop) {
+    if (!next_line(reader, sink, schema)) return;
+    if (reader->at_end) {
+      *ended = true;
+      append_last<true>(*reader, schema);
+      return;
+    }
+    if (!append_dependency(reader->line, false, schema)) {
+      schema->status = ReadStatus::kTooLarge;
+      return;
+    }
+  }
+}
+
 // Reads both sections into `schema`; on a failure sets its status and stops.
-// Without kParse it only reads the lines, the same reads as with it.
 template <bool kParse>
 void read_sections(std::istream& in, const LineSink& sink,
                    SchemaInput* schema) {
   LineReader reader;
   reader.in = &in;
+  if (read_components<kParse>(&reader, sink, schema)) {
+    read_dependencies<kParse>(&reader, sink, schema);
+  }
+}
 
-  // Reads a line and hands it to the sink; false when the run must stop.
-  auto next = [&]() {
-    read_line(&reader);
-    if (reader.failed) {
+// Reading a file in shares.
+
+// Past this, a share's end is no bound: the last share reads to the end.
+constexpr std::uint64_t kUnbounded = std::numeric_limits<std::uint64_t>::max();
+
+// One share of the dependency section: the lines that start in [begin,
+// end), read into `into`.
+struct Share {
+  std::uint64_t begin = 0;
+  std::uint64_t end = kUnbounded;
+  SchemaInput* into = nullptr;  // the caller's for the first, else `own`
+  SchemaInput own;
+  LineDigest digest;
+  bool ended = false;  // its last line was the last of the input
+  // Where its names' ids go in the whole input's table.
+  std::vector<AttributeId> to_whole;
+};
+
+// Reads a share other than the first from its own stream: the line that
+// holds the byte before `begin` belongs to the share before.
+void read_share(const char* path, Share* share) {
+  SchemaInput* schema = share->into;
+  std::ifstream in;
+  std::vector<char> buffer;
+  if (!open_input(path, &in, &buffer)) {
+    schema->status = ReadStatus::kReadError;
+    return;
+  }
+  LineReader reader;
+  reader.in = &in;
+  reader.offset = share->begin - 1;
+  in.seekg(static_cast<std::streamoff>(reader.offset));
+  if (!in) {
+    schema->status = ReadStatus::kReadError;
+    return;
+  }
+  read_line(&reader);
+  if (reader.failed) {
+    schema->status = ReadStatus::kReadError;
+    return;
+  }
+  if (reader.at_end) return;  // no line starts in it
+  LineDigest* digest = &share->digest;
+  auto sink = [digest](std::string_view line) {
+    digest->add(line);
+    return true;
+  };
+  if (share->end == kUnbounded) {
+    read_dependencies<true>(&reader, sink, schema);
+    share->ended = schema->status == ReadStatus::kOk;
+  } else {
+    read_dependencies_before(share->end, &reader, sink, schema, &share->ended);
+  }
+}
+
+// Runs work(k) for every k in [first, last): the first on this thread, the
+// others on threads of their own, or here too when no thread is to be had.
+template <typename Work>
+void run_shares(std::size_t first, std::size_t last, Work work) {
+  std::vector<std::thread> threads;
+  threads.reserve(last - first);
+  std::vector<std::size_t> here{first};
+  for (std::size_t k = first + 1; k < last; ++k) {
+    try {
+      threads.emplace_back(work, k);
+    } catch (const std::system_error&) {
+      here.push_back(k);
+    }
+  }
+  for (std::size_t k : here) work(k);
+  for (std::thread& thread : threads) thread.join();
+}
+
+// Copies the list of a share other than the first into `list` at the
+// given places, with the whole input's ids. Unless the share's ids keep
+// their order there, each side is sorted again.
+void copy_share(const Share& share, bool ordered, std::size_t first_dependency,
+                std::size_t first_id, DependencyList* list) {
+  const DependencyList& from = share.own.dependencies;
+  AttributeId* ids = list->ids.data() + first_id;
+  for (std::size_t j = 0; j < from.ids.size(); ++j) {
+    ids[j] = share.to_whole[from.ids[j]];
+  }
+  const std::size_t count = dependency_count(from);
+  for (std::size_t j = 0; j < count; ++j) {
+    list->ends[first_dependency + j] =
+        static_cast<std::uint32_t>(from.ends[j] + first_id);
+  }
+  std::copy(
+      from.left_sizes.begin(), from.left_sizes.end(),
+      list->left_sizes.begin() + static_cast<std::ptrdiff_t>(first_dependency));
+  if (ordered) return;
+  auto sort = [](AttributeId* first, AttributeId* last) {
+    if (last - first > 1 && !std::is_sorted(first, last)) {
+      std::sort(first, last);
+    }
+  };
+  for (std::size_t j = 0; j < count; ++j) {
+    const std::size_t start = j == 0 ? 0 : from.ends[j - 1];
+    const std::size_t middle = start + left_size(from, j);
+    sort(ids + start, ids + middle);
+    sort(ids + middle, ids + from.ends[j]);
+  }
+}
+
+// Joins the shares after the first into *schema, which holds the first;
+// false, with the status set, when they cannot be joined.
+bool join_shares(std::vector<Share>* shares, SchemaInput* schema,
+                 LineDigest* digest) {
+  // The input's failures in input order; then its last line must be the
+  // last line of the first share that ended, and no later share may hold
+  // one: else the file changed under the reading.
+  bool ended = false;
+  for (Share& share : *shares) {
+    if (share.into->status != ReadStatus::kOk) {
+      schema->status = share.into->status;
+      return false;
+    }
+    if (ended && share.digest.count > 0) {
       schema->status = ReadStatus::kReadError;
       return false;
     }
-    if (!sink(reader.line)) {
-      schema->status = ReadStatus::kSinkError;
-      return false;
-    }
-    return true;
-  };
-
-  if (!next()) return;
-  while (!reader.line.empty()) {
-    if (kParse && !append_component(reader.line, schema)) {
-      schema->status = ReadStatus::kTooLarge;
-      return;
-    }
-    if (!next()) return;
+    ended |= share.ended;
   }
-  if (!next()) return;
-  while (!reader.at_end) {
-    if (kParse && !append_dependency(reader.line, false, schema)) {
-      schema->status = ReadStatus::kTooLarge;
-      return;
-    }
-    if (!next()) return;
+  if (!ended) {
+    schema->status = ReadStatus::kReadError;
+    return false;
   }
-  // The last line read counts only when both of its sides hold a name.
-  if (kParse && !append_dependency(reader.line, true, schema)) {
+  // New names get their ids in the order the shares met them, which is
+  // the order of first appearance.
+  AttributeNames& names = schema->names;
+  std::vector<bool> ordered(shares->size(), true);
+  std::size_t dependencies = dependency_count(schema->dependencies);
+  std::size_t ids = schema->dependencies.ids.size();
+  for (std::size_t k = 1; k < shares->size(); ++k) {
+    Share& share = (*shares)[k];
+    const std::size_t seeded = share.to_whole.size();
+    const AttributeNames& own = share.own.names;
+    for (std::size_t local = seeded; local < own.count(); ++local) {
+      const AttributeId id =
+          names.intern(own.name(static_cast<AttributeId>(local)));
+      if (id == AttributeNames::kNoId) {
+        schema->status = ReadStatus::kTooLarge;
+        return false;
+      }
+      if (!share.to_whole.empty() && id < share.to_whole.back()) {
+        ordered[k] = false;
+      }
+      share.to_whole.push_back(id);
+    }
+    dependencies += dependency_count(share.own.dependencies);
+    ids += share.own.dependencies.ids.size();
+  }
+  if (dependencies > kMaxItems || ids > kMaxItems) {
     schema->status = ReadStatus::kTooLarge;
+    return false;
   }
+  DependencyList& list = schema->dependencies;
+  std::vector<std::size_t> first_dependency(shares->size());
+  std::vector<std::size_t> first_id(shares->size());
+  for (std::size_t k = 1; k < shares->size(); ++k) {
+    const Share& before = (*shares)[k - 1];
+    first_dependency[k] = k == 1
+                              ? dependency_count(list)
+                              : first_dependency[k - 1] +
+                                    dependency_count(before.own.dependencies);
+    first_id[k] = k == 1 ? list.ids.size()
+                         : first_id[k - 1] + before.own.dependencies.ids.size();
+  }
+  list.ids.resize(ids);
+  list.ends.resize(dependencies);
+  list.left_sizes.resize(dependencies);
+  for (std::size_t k = 1; k < shares->size(); ++k) {
+    for (const auto& [index, size] : (*shares)[k].own.dependencies.long_lefts) {
+      list.long_lefts.emplace_back(
+          static_cast<std::uint32_t>(index + first_dependency[k]), size);
+    }
+  }
+  run_shares(1, shares->size(), [&](std::size_t k) {
+    Share& share = (*shares)[k];
+    copy_share(share, ordered[k], first_dependency[k], first_id[k], &list);
+    share.own = SchemaInput();
+  });
+  for (std::size_t k = 1; k < shares->size(); ++k) {
+    digest->append((*shares)[k].digest);
+  }
+  return true;
 }
 
 }  // namespace
@@ -368,4 +611,104 @@ ReadStatus read_schema_lines(std::istream& in, const LineSink& sink) {
   SchemaInput schema;
   read_sections<false>(in, sink, &schema);
   return schema.status;
+}
+
+namespace {
+
+constexpr std::uint64_t kDigestBase = 0x100000001B3ull;
+
+// kDigestBase to the power `exponent`, modulo 2^64.
+std::uint64_t digest_power(std::size_t exponent) {
+  std::uint64_t power = 1;
+  std::uint64_t base = kDigestBase;
+  for (; exponent > 0; exponent >>= 1) {
+    if (exponent & 1) power *= base;
+    base *= base;
+  }
+  return power;
+}
+
+}  // namespace
+
+// The hash is the polynomial sum of the lines' hashes, the last line's
+// taken once, each earlier one once more times kDigestBase per line after
+// it; so a later part is joined on by shifting the earlier one past it.
+void LineDigest::add(std::string_view line) {
+  ++count;
+  hash = hash * kDigestBase + name_hash(line);
+}
+
+void LineDigest::append(const LineDigest& later) {
+  count += later.count;
+  hash = hash * digest_power(later.count) + later.hash;
+}
+
+bool read_schema_file(const char* path, const FileReadOptions& options,
+                      SchemaInput* schema, LineDigest* digest) {
+  std::ifstream in;
+  std::vector<char> buffer;
+  if (!open_input(path, &in, &buffer)) return false;
+  *schema = SchemaInput();
+  *digest = LineDigest();
+  auto sink = [digest](std::string_view line) {
+    digest->add(line);
+    return true;
+  };
+  LineReader reader;
+  reader.in = &in;
+  if (!read_components<true>(&reader, sink, schema)) return true;
+  // The dependency section starts right after the line that ended the
+  // components, and is shared out by bytes.
+  const std::uint64_t start = unread_offset(reader);
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  std::size_t threads = options.threads;
+  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  std::size_t count = 1;
+  if (!error && !reader.at_end && size > start) {
+    const std::uint64_t length = size - start;
+    count = static_cast<std::size_t>(std::min<std::uint64_t>(
+        threads, length / std::max<std::size_t>(options.min_share, 1)));
+  }
+  if (count < 2) {
+    read_dependencies<true>(&reader, sink, schema);
+    return true;
+  }
+  std::vector<Share> shares(count);
+  const std::uint64_t length = size - start;
+  for (std::size_t k = 0; k < count; ++k) {
+    Share& share = shares[k];
+    share.begin = start + length * k / count;
+    share.end = k + 1 < count ? start + length * (k + 1) / count : kUnbounded;
+    share.into = k == 0 ? schema : &share.own;
+    // Room, reserved and not yet touched, for as many ids and dependencies
+    // as a share of short lines holds: the lists then seldom move while
+    // they grow, and leave no freed copies behind on the threads' heaps.
+    const std::uint64_t bytes = length / count;
+    DependencyList& list = share.into->dependencies;
+    list.ids.reserve(static_cast<std::size_t>(bytes / 4));
+    list.ends.reserve(static_cast<std::size_t>(bytes / 16));
+    list.left_sizes.reserve(static_cast<std::size_t>(bytes / 16));
+  }
+  // A small table of the components' names is given to every share first,
+  // so that those names keep their ids and the sets their order.
+  if (schema->names.count() <= kSeededNames) {
+    for (std::size_t k = 1; k < count; ++k) {
+      for (std::size_t id = 0; id < schema->names.count(); ++id) {
+        shares[k].own.names.intern(
+            schema->names.name(static_cast<AttributeId>(id)));
+        shares[k].to_whole.push_back(static_cast<AttributeId>(id));
+      }
+    }
+  }
+  run_shares(0, count, [&](std::size_t k) {
+    if (k == 0) {
+      read_dependencies_before(shares[0].end, &reader, sink, schema,
+                               &shares[0].ended);
+    } else {
+      read_share(path, &shares[k]);
+    }
+  });
+  join_shares(&shares, schema, digest);
+  return true;
 }

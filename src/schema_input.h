@@ -18,6 +18,7 @@
 #define FDPRESERVE_SCHEMA_INPUT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <fstream>
 #include <functional>
 #include <istream>
@@ -56,5 +57,38 @@ SchemaInput read_schema_input(std::istream& in, const LineSink& sink);
 // none of them: for reading an input a second time. Returns kOk, or
 // kReadError or kSinkError as above.
 ReadStatus read_schema_lines(std::istream& in, const LineSink& sink);
+
+// What identifies the lines of one read: how many there were and a hash of
+// them all, in order. Digests of the parts of a run of lines, joined in
+// order with append(), give the digest of the whole run.
+struct LineDigest {
+  std::size_t count = 0;
+  std::uint64_t hash = 0;
+
+  void add(std::string_view line);
+  void append(const LineDigest& later);
+  bool operator==(const LineDigest& other) const {
+    return count == other.count && hash == other.hash;
+  }
+};
+
+// How read_schema_file() shares out the reading.
+struct FileReadOptions {
+  // At most this many threads read the dependency section, a share each;
+  // 0 is as many as the machine runs at once.
+  std::size_t threads = 0;
+  // No share is smaller than this many bytes.
+  std::size_t min_share = std::size_t{1} << 20;
+};
+
+// Reads the file at `path` into *schema as read_schema_input() reads it:
+// the same lists, the same ids and the same status, except that a file
+// that changes while it is read may give kReadError. The dependency
+// section is read in shares, on several threads. No line is handed on;
+// *digest is set to the digest of the lines that read_schema_input() would
+// hand its sink. False, with nothing read, when the file cannot be opened
+// or is a directory.
+bool read_schema_file(const char* path, const FileReadOptions& options,
+                      SchemaInput* schema, LineDigest* digest);
 
 #endif  // FDPRESERVE_SCHEMA_INPUT_H_

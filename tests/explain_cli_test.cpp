@@ -147,6 +147,49 @@ TEST_F(ExplainCases, LostDependencies) {
   }
 }
 
+// A file of several MiB is read in shares on several threads: the lines
+// shown, their numbers and the count are those of a pipe, read whole.
+TEST_F(Explain, LargeFileAsAPipe) {
+  std::string text = "A,B\nB,C\nC,D,E\n\n";
+  for (int i = 0; text.size() < (std::size_t{5} << 20); ++i) {
+    const std::string n = std::to_string(i);
+    switch (i % 7) {
+      case 0:
+        text += "A->B\n";
+        break;
+      case 1:
+        text += "D,E->C\r\n";
+        break;
+      case 2:
+        text += "x" + n + "->A\n";
+        break;  // lost: nothing holds x
+      case 3:
+        text += "B->E,y" + n + "\n";
+        break;  // lost
+      case 4:
+        text += "\n";
+        break;
+      case 5:
+        text += "C->A,B\n";
+        break;  // preserved through C->B, B->A
+      default:
+        text += "B->A\nC->B\n";
+        break;
+    }
+  }
+  text += "A->z";  // the last line, lost, without a line feed
+  write_file(path("large.txt"), text);
+  const ProcessResult file = run_explain({path("large.txt").string()});
+  RunOptions pipe;
+  pipe.input = text;
+  const ProcessResult piped = run_explain({"/dev/stdin"}, pipe);
+  EXPECT_EQ(file.status, 1);
+  EXPECT_EQ(file.err, "");
+  EXPECT_EQ(piped.status, 1);
+  EXPECT_TRUE(file.out == piped.out) << "the outputs differ";
+  EXPECT_NE(file.out.find("\tA->z\treached: "), std::string::npos);
+}
+
 TEST_F(Explain, Trouble) {
   fs::create_directory(path("dir"));
   struct Trouble {
