@@ -95,6 +95,17 @@ void AnalysisIndex::build_dependency_lists() {
     ++k;
   }
   live_count_ = k;
+  single_right_.resize(live_count_);
+  for (std::size_t live = 0; live < live_count_; ++live) {
+    const Dependency d = dependency_at(list, live_dependency(live));
+    single_right_[live] = d.right.size() == 1 ? d.right.first[0] : kManyRight;
+  }
+  if (!live_.empty()) {
+    live_left_sizes_.resize(live_count_);
+    for (std::size_t live = 0; live < live_count_; ++live) {
+      live_left_sizes_[live] = list.left_sizes[live_[live]];
+    }
+  }
   place_lists(&left_starts_, &left_ids_);
   // The live numbers ordered by the size of their left sides, smallest
   // first (a stable counting sort). A closure that walks an attribute's

@@ -4,8 +4,9 @@
 // the components that hold it and the dependencies whose left side holds
 // it (smallest left sides first), and the dependencies with an empty left
 // side; dependencies with an empty right side, which can add nothing, are
-// left out. All of it is read-only once built and must not outlive the
-// lists. Nothing here fails except by running out of memory.
+// left out. It also keeps, per dependency, what the counting closures
+// read of it in their inner loop. All of it is read-only once built and must
+// not outlive the lists. Nothing here fails except by running out of memory.
 #ifndef FDPRESERVE_ANALYSIS_INDEX_H_
 #define FDPRESERVE_ANALYSIS_INDEX_H_
 
@@ -63,6 +64,16 @@ class AnalysisIndex {
   // The live numbers of the dependencies whose left side is empty,
   // ascending.
   const std::vector<std::uint32_t>& empty_left() const { return empty_left_; }
+  // The one attribute of the right side of the dependency of live number
+  // `k`, or kManyRight when that side holds more than one.
+  static constexpr AttributeId kManyRight = 0xFFFFFFFFu;
+  const AttributeId* single_rights() const { return single_right_.data(); }
+  // Per live number, the size of the left side as the list's left_sizes
+  // give it (kLongLeft for a long one).
+  const std::uint8_t* live_left_sizes() const {
+    return live_.empty() ? dependencies_->left_sizes.data()
+                         : live_left_sizes_.data();
+  }
 
   // True when some one component holds both sides of `dependency`, whose
   // left side must not be empty. Such a dependency is preserved: it brings
@@ -100,6 +111,9 @@ class AnalysisIndex {
   // as in most lists, and live number and number are one.
   std::vector<std::uint32_t> live_;
   std::size_t live_count_ = 0;
+  std::vector<AttributeId> single_right_;
+  // Filled only when some dependency is not live.
+  std::vector<std::uint8_t> live_left_sizes_;
   std::vector<std::uint32_t> empty_left_;
 };
 

@@ -14,23 +14,20 @@ void CountingClosure::allocate() {
   in_closure_.assign(attributes, 0);
   in_target_.assign(attributes, 0);
   position_.assign(attributes, 0);
-  const DependencyList& list = index_.dependencies();
-  const std::size_t live = index_.live_count();
-  cells_.resize(live);
-  for (std::size_t k = 0; k < live; ++k) {
-    Dependency d = dependency_at(list, index_.live_dependency(k));
-    cells_[k] = {0, 0, d.right.size() == 1 ? d.right.first[0] : kManyRight};
-  }
-  if (live == dependency_count(list)) {
-    left_sizes_ = list.left_sizes.data();
-  } else {
-    live_left_sizes_.resize(live);
-    for (std::size_t k = 0; k < live; ++k) {
-      live_left_sizes_[k] = list.left_sizes[index_.live_dependency(k)];
-    }
-    left_sizes_ = live_left_sizes_.data();
-  }
+  missing_.assign(index_.live_count(), 0);
   allocated_ = true;
+}
+
+void CountingClosure::clear_missing() {
+  if (touched_all_) {
+    std::fill(missing_.begin(), missing_.end(), 0);
+  } else {
+    for (std::uint32_t d : touched_) missing_[d] = 0;
+  }
+  touched_.clear();
+  touched_all_ = false;
+  for (std::uint32_t slot : long_touched_) long_missing_[slot] = 0;
+  long_touched_.clear();
 }
 
 bool CountingClosure::raw_closure(AttributeSet target, const Mask& seed,
@@ -53,9 +50,8 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
                             std::size_t position, std::size_t budget,
                             Mask* result, std::size_t* covered_out) {
   if (!allocated_) allocate();
-  if (next_stamp(&stamp_, {&in_closure_, &in_target_})) {
-    for (Cell& cell : cells_) cell.stamp = 0;
-  }
+  clear_missing();
+  next_stamp(&stamp_, {&in_closure_, &in_target_});
   const std::uint32_t stamp = stamp_;
   const DependencyList& list = index_.dependencies();
   const std::size_t size = target.size();
@@ -104,19 +100,38 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
       ++covered;
     }
   };
-  auto fire = [&](std::size_t cell) {
-    std::uint32_t right = cells_[cell].right;
-    if (right != kManyRight) {
+  const AttributeId* single_rights = index_.single_rights();
+  auto fire = [&](std::size_t d) {
+    const AttributeId right = single_rights[d];
+    if (right != AnalysisIndex::kManyRight) {
       add(right);
       return;
     }
     for (AttributeId id :
-         dependency_at(list, index_.live_dependency(cell)).right) {
+         dependency_at(list, index_.live_dependency(d)).right) {
       add(id);
     }
   };
   if (covered == size) return true;
-  const std::uint8_t* left_sizes = left_sizes_;
+  const std::uint8_t* left_sizes = index_.live_left_sizes();
+  std::uint8_t* missing = missing_.data();
+  const std::size_t touched_limit = this->touched_limit();
+  // The count of a long left side, kept apart at its place among the
+  // list's long left sides.
+  auto long_count = [&](std::uint32_t d) -> std::uint32_t& {
+    const auto i = static_cast<std::uint32_t>(index_.live_dependency(d));
+    const auto at =
+        std::lower_bound(list.long_lefts.begin(), list.long_lefts.end(),
+                         std::pair<std::uint32_t, std::uint32_t>(i, 0));
+    const auto slot = static_cast<std::size_t>(at - list.long_lefts.begin());
+    if (long_missing_.empty()) long_missing_.assign(list.long_lefts.size(), 0);
+    std::uint32_t& count = long_missing_[slot];
+    if (count == 0) {
+      count = at->second;
+      long_touched_.push_back(static_cast<std::uint32_t>(slot));
+    }
+    return count;
+  };
   for (std::uint32_t d : index_.empty_left()) fire(d);
   for (std::size_t head = 0; head < queue_.size() && covered < size; ++head) {
     IndexRange led = index_.dependencies_led_by(queue_[head]);
@@ -126,21 +141,37 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
     budget -= static_cast<std::size_t>(last - led.first);
     for (const std::uint32_t* k = led.first; k != last; ++k) {
       const std::uint32_t d = *k;
-      Cell& cell = cells_[d];
       // A dependency whose one right attribute is already in the closure
       // can add nothing; its count is not needed.
-      if (cell.right != kManyRight && in_closure_[cell.right] == stamp) {
+      const AttributeId right = single_rights[d];
+      if (right != AnalysisIndex::kManyRight && in_closure_[right] == stamp) {
         continue;
       }
-      if (cell.stamp != stamp) {
-        cell.stamp = stamp;
-        const std::uint8_t left = left_sizes[d];
-        cell.missing = left != DependencyList::kLongLeft
-                           ? left
-                           : static_cast<std::uint32_t>(
-                                 left_size(list, index_.live_dependency(d)));
+      std::uint8_t m = missing[d];
+      if (m == 0) {
+        // Met for the first time: a left side of one attribute fires at
+        // once and leaves nothing to clear.
+        m = left_sizes[d];
+        if (m > 1) {
+          if (touched_.size() < touched_limit) {
+            touched_.push_back(d);
+          } else {
+            touched_all_ = true;
+          }
+        }
+        if (m == DependencyList::kLongLeft) {
+          missing[d] = kLongMissing;
+          m = kLongMissing;
+        }
       }
-      if (--cell.missing == 0) {
+      bool fires;
+      if (m == kLongMissing) {
+        fires = --long_count(d) == 0;
+      } else {
+        missing[d] = static_cast<std::uint8_t>(m - 1);
+        fires = m == 1;
+      }
+      if (fires) {
         fire(d);
         if (covered == size) return true;
       }

@@ -54,24 +54,23 @@ class CountingClosure {
   bool close(AttributeSet target, const Mask* seed, std::size_t position,
              std::size_t budget, Mask* result, std::size_t* covered);
 
-  // Per live dependency (see AnalysisIndex), side by side for the inner loop:
-  // the stamp of the closure that last counted it, the number of its left
-  // side's attributes not yet in that closure, and its right side when that
-  // is one attribute (kManyRight when it is not). Twelve bytes: the size of
-  // the left side, needed only when a closure first meets the dependency,
-  // is kept apart, one byte per live dependency (left_sizes_).
-  struct Cell {
-    std::uint32_t stamp;
-    std::uint32_t missing;
-    std::uint32_t right;
-  };
-  static constexpr std::uint32_t kManyRight = 0xFFFFFFFFu;
+  // Per live dependency (see AnalysisIndex), one byte: 0 while the current
+  // closure has not met it (or once it fired), else how many of its left
+  // side's attributes are not yet in the closure, or kLongMissing for a left
+  // side too long for a byte, whose count is in long_missing_. One byte and
+  // no stamp, so that every thread can keep a closure of its own: the
+  // entries met are listed in touched_ and cleared by the next closure.
+  static constexpr std::uint8_t kLongMissing = 0xFF;
+  // Past this many entries met, the next closure clears them all at once.
+  std::size_t touched_limit() const { return missing_.size() / 8; }
   // Targets of at most this many names are marked name by name.
   static constexpr std::size_t kMarkedTarget = 256;
 
   // Sizes the scratch arrays, on the first closure: a run that needs none
   // (no dependencies to test) never takes their room.
   void allocate();
+  // Clears what the last closure left in missing_.
+  void clear_missing();
 
   const AnalysisIndex& index_;
   std::uint32_t stamp_;
@@ -79,12 +78,14 @@ class CountingClosure {
   std::vector<std::uint32_t> in_closure_;  // per attribute
   std::vector<std::uint32_t> in_target_;   // per attribute
   std::vector<std::uint32_t> position_;    // per attribute, in the target
-  std::vector<Cell> cells_;
-  // Per live dependency, the size of its left side as the list's
-  // left_sizes give it (kLongLeft for a long one): the list's own array
-  // when every dependency is live, else live_left_sizes_.
-  const std::uint8_t* left_sizes_ = nullptr;
-  std::vector<std::uint8_t> live_left_sizes_;
+  std::vector<std::uint8_t> missing_;
+  std::vector<std::uint32_t> touched_;
+  bool touched_all_ = false;  // touched_ overflowed: clear every entry
+  // Per long left side of the list (sized when first needed), how many of
+  // its attributes are not yet in the closure, 0 when not met; and the
+  // ones met.
+  std::vector<std::uint32_t> long_missing_;
+  std::vector<std::uint32_t> long_touched_;
   std::vector<AttributeId> queue_;
 };
 

@@ -18,6 +18,7 @@ namespace {
 
 using random_inputs::chain_input;
 using random_inputs::hostile_input;
+using random_inputs::long_left_input;
 using random_inputs::Rng;
 using random_inputs::small_input;
 using random_inputs::wide_input;
@@ -111,6 +112,7 @@ TEST(Differential, SmallSchemas) { run_seeds(small_input, 1, 4000); }
 TEST(Differential, Chains) { run_seeds(chain_input, 2, 400); }
 TEST(Differential, WideComponents) { run_seeds(wide_input, 3, 200); }
 TEST(Differential, HostileShapes) { run_seeds(hostile_input, 5, 300); }
+TEST(Differential, LongLeftSides) { run_seeds(long_left_input, 6, 60); }
 
 // The same inputs with the memo dropped after nearly every entry, the
 // stamps about to wrap around, probes that give up at once or soon, and

@@ -211,6 +211,50 @@ inline std::string hostile_input(Rng& rng) {
   return text;
 }
 
+// Left sides of 255 names and more, too many to count in a byte, among
+// short ones, in closures that meet them again and again: one wide
+// component, a few ranges of it and small ones around three other names.
+inline std::string long_left_input(Rng& rng) {
+  std::vector<std::string> wide;
+  const std::size_t k = pick(rng, 250, 300);
+  for (std::size_t i = 0; i < k; ++i) wide.push_back("w" + std::to_string(i));
+  const std::vector<std::string> small = {"p", "q", "r"};
+  auto range = [&](std::size_t size) {
+    const std::size_t first = pick(rng, 0, k - size);
+    return std::vector<std::string>(wide.begin() + first,
+                                    wide.begin() + first + size);
+  };
+  auto one = [&]() {
+    return pick(rng, 0, 1) ? small[pick(rng, 0, 2)] : wide[pick(rng, 0, k - 1)];
+  };
+  std::string text;
+  std::vector<std::string> all = wide;
+  if (pick(rng, 0, 1)) all.push_back("q");
+  text += join(all) + "\n";
+  for (std::size_t c = pick(rng, 1, 4); c > 0; --c) {
+    std::vector<std::string> part =
+        pick(rng, 0, 1) ? range(pick(rng, 2, k))
+                        : std::vector<std::string>{one(), one()};
+    if (pick(rng, 0, 1)) part.push_back(small[pick(rng, 0, 2)]);
+    text += join(part) + "\n";
+  }
+  text += "\n";
+  for (std::size_t d = pick(rng, 2, 12); d > 0; --d) {
+    switch (pick(rng, 0, 2)) {
+      case 0:
+        text += join(range(pick(rng, 250, k))) + "->" + one() + "\n";
+        break;
+      case 1:
+        text += one() + "->" + join(range(pick(rng, 1, k))) + "\n";
+        break;
+      default:
+        text += one() + "->" + one() + "\n";
+        break;
+    }
+  }
+  return text;
+}
+
 }  // namespace random_inputs
 
 #endif  // FDPRESERVE_TESTS_RANDOM_INPUTS_H_
