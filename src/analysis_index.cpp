@@ -3,12 +3,18 @@
 
 #include <algorithm>
 
+#include "parallel_parts.h"
+
 namespace {
+
+// The index is built in parts only when each part has this many
+// dependencies.
+constexpr std::size_t kDependenciesPerPart = std::size_t{1} << 15;
 
 // Turns the count of each attribute's list, held at (*starts)[a + 1], into
 // where each list starts, and sizes *ids to hold them all.
-void place_lists(std::vector<std::uint32_t>* starts,
-                 std::vector<std::uint32_t>* ids) {
+template <typename Ids>
+void place_lists(std::vector<std::uint32_t>* starts, Ids* ids) {
   for (std::size_t a = 0; a + 1 < starts->size(); ++a) {
     (*starts)[a + 1] += (*starts)[a];
   }
@@ -17,10 +23,9 @@ void place_lists(std::vector<std::uint32_t>* starts,
 
 // Fills the placed lists with item_at(0) to item_at(count - 1), each in the
 // list of every attribute of set_at(item), in that order.
-template <typename ItemAt, typename SetAt>
+template <typename ItemAt, typename SetAt, typename Ids>
 void fill_lists(std::size_t count, ItemAt item_at, SetAt set_at,
-                const std::vector<std::uint32_t>& starts,
-                std::vector<std::uint32_t>* ids) {
+                const std::vector<std::uint32_t>& starts, Ids* ids) {
   std::vector<std::uint32_t> fill(starts.begin(), starts.end() - 1);
   for (std::size_t k = 0; k < count; ++k) {
     const std::uint32_t item = item_at(k);
@@ -39,7 +44,8 @@ std::size_t attribute_bound(const Decomposition& d, const DependencyList& l) {
 
 AnalysisIndex::AnalysisIndex(const Decomposition& decomposition,
                              const DependencyList& dependencies,
-                             std::size_t min_attribute_count)
+                             std::size_t min_attribute_count,
+                             std::size_t threads)
     : decomposition_(&decomposition), dependencies_(&dependencies) {
   attribute_count_ = std::max(attribute_bound(decomposition, dependencies),
                               min_attribute_count);
@@ -61,7 +67,112 @@ AnalysisIndex::AnalysisIndex(const Decomposition& decomposition,
       }
     }
   }
-  build_dependency_lists();
+  if (threads < 2 || !build_dependency_lists_in_parts(threads)) {
+    build_dependency_lists();
+  }
+}
+
+bool AnalysisIndex::build_dependency_lists_in_parts(std::size_t threads) {
+  const DependencyList& list = *dependencies_;
+  const std::size_t n = dependency_count(list);
+  // Four parts a thread, taken as threads come free.
+  const std::size_t parts = std::min(threads * 4, n / kDependenciesPerPart);
+  if (!list.long_lefts.empty() || parts < 2) return false;
+  auto first_of = [&](std::size_t part) { return n * part / parts; };
+  auto start_of = [&](std::size_t i) -> std::size_t {
+    return i == 0 ? 0 : list.ends[i - 1];
+  };
+  // First pass, by parts: whether every dependency is live, the left
+  // sides of each size, the empty ones, and the single right sides.
+  single_right_.resize(n);
+  std::vector<std::vector<std::size_t>> sizes(parts);
+  std::vector<std::vector<std::uint32_t>> empty(parts);
+  std::vector<char> live(parts, 1);
+  run_parts(parts, threads, [&](std::size_t part) {
+    std::vector<std::size_t>& count = sizes[part];
+    count.assign(DependencyList::kLongLeft, 0);
+    for (std::size_t i = first_of(part); i < first_of(part + 1); ++i) {
+      const std::size_t left = list.left_sizes[i];
+      const std::size_t right = list.ends[i] - start_of(i) - left;
+      if (right == 0) {
+        live[part] = 0;
+        return;
+      }
+      ++count[left];
+      if (left == 0) empty[part].push_back(static_cast<std::uint32_t>(i));
+      single_right_[i] = right == 1 ? list.ids[list.ends[i] - 1] : kManyRight;
+    }
+  });
+  // The sizes met, in ascending order, as classes: an attribute's list
+  // holds its dependencies class by class, each class in list order.
+  std::vector<std::size_t> class_of(DependencyList::kLongLeft, 0);
+  std::size_t classes = 0;
+  for (std::size_t size = 1; size < DependencyList::kLongLeft; ++size) {
+    bool met = false;
+    for (std::size_t part = 0; part < parts && live[part]; ++part) {
+      met |= sizes[part][size] != 0;
+    }
+    if (met) class_of[size] = classes++;
+  }
+  const bool all_live =
+      std::all_of(live.begin(), live.end(), [](char l) { return l != 0; });
+  // One counter per attribute, class and part: not worth it when they
+  // outnumber the left sides' names.
+  const std::size_t counters = attribute_count_ * classes;
+  if (!all_live || counters * parts > list.ids.size() / 4) {
+    single_right_.clear();
+    return false;
+  }
+  live_count_ = n;
+  for (const std::vector<std::uint32_t>& part : empty) {
+    empty_left_.insert(empty_left_.end(), part.begin(), part.end());
+  }
+  // Second pass: how many left sides of each class each attribute is in,
+  // per part.
+  std::vector<std::vector<std::uint32_t>> at(parts);
+  run_parts(parts, threads, [&](std::size_t part) {
+    std::vector<std::uint32_t>& count = at[part];
+    count.assign(counters, 0);
+    for (std::size_t i = first_of(part); i < first_of(part + 1); ++i) {
+      const std::size_t left = list.left_sizes[i];
+      const std::size_t base = class_of[left];
+      const AttributeId* ids = list.ids.data() + start_of(i);
+      for (std::size_t j = 0; j < left; ++j) {
+        ++count[ids[j] * classes + base];
+      }
+    }
+  });
+  // Where each attribute's list starts, and within it where each class of
+  // each part goes: the counts become places.
+  left_starts_.assign(attribute_count_ + 1, 0);
+  std::uint32_t place = 0;
+  for (std::size_t a = 0; a < attribute_count_; ++a) {
+    left_starts_[a] = place;
+    for (std::size_t c = 0; c < classes; ++c) {
+      for (std::size_t part = 0; part < parts; ++part) {
+        std::uint32_t& count = at[part][a * classes + c];
+        const std::uint32_t here = count;
+        count = place;
+        place += here;
+      }
+    }
+  }
+  left_starts_[attribute_count_] = place;
+  left_ids_.resize(place);
+  // Third pass: each part puts its dependencies in their places.
+  run_parts(parts, threads, [&](std::size_t part) {
+    std::vector<std::uint32_t>& next = at[part];
+    for (std::size_t i = first_of(part); i < first_of(part + 1); ++i) {
+      const std::size_t left = list.left_sizes[i];
+      const std::size_t base = class_of[left];
+      const AttributeId* ids = list.ids.data() + start_of(i);
+      for (std::size_t j = 0; j < left; ++j) {
+        left_ids_[next[ids[j] * classes + base]++] =
+            static_cast<std::uint32_t>(i);
+      }
+    }
+  });
+  return true;
 }
 
 void AnalysisIndex::build_dependency_lists() {

@@ -30,10 +30,11 @@ struct IndexRange {
 class AnalysisIndex {
  public:
   // Covers at least `min_attribute_count` ids, so that sets naming ids that
-  // neither list holds can be analysed too.
+  // neither list holds can be analysed too. A long list is indexed on up to
+  // `threads` threads; the index is the same for any number.
   AnalysisIndex(const Decomposition& decomposition,
                 const DependencyList& dependencies,
-                std::size_t min_attribute_count = 0);
+                std::size_t min_attribute_count = 0, std::size_t threads = 1);
 
   const Decomposition& decomposition() const { return *decomposition_; }
   const DependencyList& dependencies() const { return *dependencies_; }
@@ -83,9 +84,9 @@ class AnalysisIndex {
   bool one_component_holds(const Dependency& dependency) const;
 
  private:
+  template <typename Ids>
   static IndexRange range(const std::vector<std::uint32_t>& starts,
-                          const std::vector<std::uint32_t>& ids,
-                          AttributeId id) {
+                          const Ids& ids, AttributeId id) {
     static const std::uint32_t kNone = 0;
     if (starts.empty()) return {&kNone, &kNone};
     return {ids.data() + starts[id], ids.data() + starts[id + 1]};
@@ -94,6 +95,10 @@ class AnalysisIndex {
   // Fills the live numbers and the lists of dependencies led by each
   // attribute.
   void build_dependency_lists();
+  // The same on `threads` threads, for a list whose dependencies are all
+  // live and whose left sides are all short; false, with nothing filled,
+  // for any other list or when it would not pay.
+  bool build_dependency_lists_in_parts(std::size_t threads);
 
   const Decomposition* decomposition_;
   const DependencyList* dependencies_;
@@ -103,7 +108,7 @@ class AnalysisIndex {
   std::vector<std::uint32_t> component_ids_;
   // dependencies_led_by(a), likewise.
   std::vector<std::uint32_t> left_starts_;
-  std::vector<std::uint32_t> left_ids_;
+  UnfilledVector<std::uint32_t> left_ids_;
   // With at most 64 components, bit c of component_word_[a] is set when
   // component c holds attribute a; empty otherwise.
   std::vector<MaskWord> component_word_;
@@ -111,7 +116,7 @@ class AnalysisIndex {
   // as in most lists, and live number and number are one.
   std::vector<std::uint32_t> live_;
   std::size_t live_count_ = 0;
-  std::vector<AttributeId> single_right_;
+  UnfilledVector<AttributeId> single_right_;
   // Filled only when some dependency is not live.
   std::vector<std::uint8_t> live_left_sizes_;
   std::vector<std::uint32_t> empty_left_;

@@ -1,8 +1,9 @@
 // analysis_options.h: the knobs of one analysis. Every default is the value
 // the tools run with; the tests turn them to reach the paths that only large
 // or unlucky inputs take (a memo dropped at once, probes that give up, the
-// saturation runs spent or kept not at all, stamps about to wrap around). No
-// setting changes a result, only how it is computed.
+// saturation runs spent or kept not at all, stamps about to wrap around), and
+// the companion sets how many threads it tests on. No setting changes a
+// result, only how it is computed.
 #ifndef FDPRESERVE_ANALYSIS_OPTIONS_H_
 #define FDPRESERVE_ANALYSIS_OPTIONS_H_
 
@@ -29,6 +30,11 @@ struct AnalysisOptions {
   std::size_t saturation_run_limit = kAutomatic;
   // The generation stamps of the scratch arrays start after this value.
   std::uint32_t first_stamp = 0;
+  // How many threads Analysis::lost() tests on, each with scratch of its
+  // own; 0 is as many as the machine runs at once, up to eight.
+  std::size_t threads = 1;
+  // Analysis::lost() gives no thread fewer dependencies than this.
+  std::size_t min_dependencies_per_thread = std::size_t{1} << 15;
 };
 
 #endif  // FDPRESERVE_ANALYSIS_OPTIONS_H_

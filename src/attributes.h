@@ -163,6 +163,39 @@ class AttributeNames {
   std::vector<std::uint64_t> slots_;
 };
 
+// The allocator of lists that are filled right after they are sized: a
+// resize() leaves the new elements unwritten (default-initialised), so that
+// their memory is first touched by whoever fills it, on whichever thread.
+// An element must be written before it is read.
+template <typename T>
+struct UnfilledAllocator : std::allocator<T> {
+  using value_type = T;
+  template <typename U>
+  struct rebind {
+    using other = UnfilledAllocator<U>;
+  };
+  UnfilledAllocator() = default;
+  template <typename U>
+  UnfilledAllocator(const UnfilledAllocator<U>&) noexcept {}
+  template <typename U>
+  void construct(U* at) noexcept {
+    ::new (static_cast<void*>(at)) U;
+  }
+  template <typename U, typename... Args>
+  void construct(U* at, Args&&... args) {
+    ::new (static_cast<void*>(at)) U(std::forward<Args>(args)...);
+  }
+  friend bool operator==(const UnfilledAllocator&, const UnfilledAllocator&) {
+    return true;
+  }
+  friend bool operator!=(const UnfilledAllocator&, const UnfilledAllocator&) {
+    return false;
+  }
+};
+
+template <typename T>
+using UnfilledVector = std::vector<T, UnfilledAllocator<T>>;
+
 // A read-only view of one set of attributes: sorted, duplicate-free ids.
 struct AttributeSet {
   const AttributeId* first = nullptr;
@@ -194,14 +227,15 @@ struct Dependency {
 
 // The dependencies in input order, five bytes each beside their ids: the
 // ids of dependency i run from ends[i - 1] (0 for the first) to ends[i],
-// its left side first. left_sizes[i] is the size of its left side, or
+// its left side first (lists that a reader sizes before it fills them, see
+// UnfilledAllocator). left_sizes[i] is the size of its left side, or
 // kLongLeft when that is 255 or more; long_lefts then holds the pair
 // (i, size), in order of i.
 struct DependencyList {
   static constexpr std::uint8_t kLongLeft = 255;
-  std::vector<AttributeId> ids;
-  std::vector<std::uint32_t> ends;
-  std::vector<std::uint8_t> left_sizes;
+  UnfilledVector<AttributeId> ids;
+  UnfilledVector<std::uint32_t> ends;
+  UnfilledVector<std::uint8_t> left_sizes;
   std::vector<std::pair<std::uint32_t, std::uint32_t>> long_lefts;
 };
 

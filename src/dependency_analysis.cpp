@@ -4,25 +4,24 @@
 #include "dependency_analysis.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 
 #include "analysis_index.h"
 #include "closure_memo.h"
 #include "counting_closure.h"
+#include "parallel_parts.h"
 #include "reach_worklist.h"
 #include "saturation.h"
 
 namespace {
 
-// The parts of one analysis, in the order they are built: each of the later
-// ones reads the index.
-struct AnalysisParts {
-  AnalysisParts(const Decomposition& decomposition,
-                const DependencyList& dependencies,
-                const AnalysisOptions& options,
-                std::size_t min_attribute_count = 0)
-      : index(decomposition, dependencies, min_attribute_count),
-        closures(index, options),
+// What one thread needs to test dependencies against a shared index: the
+// closures and their memo, the saturation masks and the worklist of Z, in
+// the order they are built.
+struct Tester {
+  Tester(const AnalysisIndex& index, const AnalysisOptions& options)
+      : closures(index, options),
         saturation(closures, options),
         worklist(index, options.first_stamp) {}
 
@@ -30,19 +29,46 @@ struct AnalysisParts {
     return worklist.preserves(dependency, &saturation, &closures);
   }
   bool preserves(std::size_t i) {
-    return preserves(dependency_at(index.dependencies(), i));
+    return preserves(dependency_at(closures.index().dependencies(), i));
   }
   void trace(std::size_t i, bool to_fixpoint, std::vector<AttributeId>* z,
              std::vector<DerivationStep>* steps) {
-    worklist.trace(dependency_at(index.dependencies(), i), &saturation,
-                   &closures, to_fixpoint, z, steps);
+    worklist.trace(dependency_at(closures.index().dependencies(), i),
+                   &saturation, &closures, to_fixpoint, z, steps);
   }
 
-  AnalysisIndex index;
   ComponentClosures closures;
   Saturation saturation;
   ReachWorklist worklist;
 };
+
+// The parts of one analysis: the index, then a tester on it.
+struct AnalysisParts {
+  AnalysisParts(const Decomposition& decomposition,
+                const DependencyList& dependencies,
+                const AnalysisOptions& options,
+                std::size_t min_attribute_count = 0)
+      : index(decomposition, dependencies, min_attribute_count,
+              thread_count(options.threads)),
+        tester(index, options),
+        options(options) {}
+
+  bool preserves(const Dependency& dependency) {
+    return tester.preserves(dependency);
+  }
+  bool preserves(std::size_t i) { return tester.preserves(i); }
+  void trace(std::size_t i, bool to_fixpoint, std::vector<AttributeId>* z,
+             std::vector<DerivationStep>* steps) {
+    tester.trace(i, to_fixpoint, z, steps);
+  }
+
+  AnalysisIndex index;
+  Tester tester;
+  AnalysisOptions options;
+};
+
+// Dependencies are handed to the threads of lost() in blocks of this many.
+constexpr std::size_t kLostBlock = 4096;
 
 }  // namespace
 
@@ -93,7 +119,7 @@ bool Analysis::closure_holds(const std::vector<AttributeId>& set,
     if (k < set.size() && set[k] == target[p]) mask_set(seed.data(), p);
   }
   Mask closed;
-  rep_->parts.closures.raw_closure(
+  rep_->parts.tester.closures.raw_closure(
       {target.data(), target.data() + target.size()}, seed,
       CountingClosure::kNoBudget, &closed);
   return mask_count(closed) == target.size();
@@ -106,6 +132,43 @@ std::size_t Analysis::count_preserved() {
     if (rep_->parts.preserves(i)) ++count;
   }
   return count;
+}
+
+std::vector<std::size_t> Analysis::lost() {
+  AnalysisParts& parts = rep_->parts;
+  const std::size_t n = dependency_count(parts.index.dependencies());
+  const std::size_t threads = std::min(
+      thread_count(parts.options.threads),
+      n / std::max<std::size_t>(parts.options.min_dependencies_per_thread, 1));
+  std::vector<std::size_t> lost;
+  if (threads < 2) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!parts.preserves(i)) lost.push_back(i);
+    }
+    return lost;
+  }
+  // Each thread takes the next block not yet taken, with a tester of its
+  // own on the shared index, and keeps the numbers it finds lost; the
+  // blocks come in order, so that each thread's numbers ascend.
+  std::atomic<std::size_t> next_block{0};
+  std::vector<std::vector<std::size_t>> found(threads);
+  auto work = [&](std::size_t t) {
+    Tester tester(parts.index, parts.options);
+    for (;;) {
+      const std::size_t first = next_block.fetch_add(kLostBlock);
+      if (first >= n) return;
+      const std::size_t last = std::min(n, first + kLostBlock);
+      for (std::size_t i = first; i < last; ++i) {
+        if (!tester.preserves(i)) found[t].push_back(i);
+      }
+    }
+  };
+  run_parts(threads, work);
+  for (const std::vector<std::size_t>& part : found) {
+    lost.insert(lost.end(), part.begin(), part.end());
+  }
+  std::sort(lost.begin(), lost.end());
+  return lost;
 }
 
 std::size_t Analysis::leading_preserved() {

@@ -67,6 +67,11 @@ class Analysis {
   // separately: 0 to dependency_count().
   std::size_t count_preserved();
 
+  // The numbers of the dependencies that are not preserved, ascending. It
+  // tests on as many threads as the options say, each with scratch of its
+  // own; what it learns on them is not kept.
+  std::vector<std::size_t> lost();
+
   // How many dependencies are preserved before the first one that is not:
   // it equals dependency_count() exactly when every one is preserved, and
   // stops testing at the first one lost.

@@ -485,21 +485,29 @@ class Output {
 
 // The runs.
 
+// The analysis tests the whole list on as many threads as the machine runs.
+AnalysisOptions testing_options() {
+  AnalysisOptions options;
+  options.threads = 0;
+  return options;
+}
+
 // The text or the JSON document, one dependency at a time.
 int explain(const Options& options, Input* input_to_complete) {
   const Input& input = *input_to_complete;
   const DependencyList& list = input.schema.dependencies;
   const std::size_t total = dependency_count(list);
-  Analysis analysis(input.schema.decomposition, list);
+  Analysis analysis(input.schema.decomposition, list, testing_options());
   // When the lines were not kept, only the lost dependencies are shown:
-  // they are found first, and their lines read again.
+  // they are found first, on as many threads as the machine runs, and
+  // their lines read again.
   std::vector<std::size_t> shown;
   const bool all_shown = input.complete;
   if (!all_shown) {
+    shown = analysis.lost();
     std::vector<std::size_t> numbers;
-    for (std::size_t i = 0; i < total; ++i) {
-      if (analysis.preserves(i)) continue;
-      shown.push_back(i);
+    numbers.reserve(shown.size());
+    for (std::size_t i : shown) {
       numbers.push_back(dependency_line(input.schema, i) - 1);
     }
     const char* message =
@@ -564,12 +572,8 @@ int repair(const Input& input) {
   const AttributeNames& names = schema.names;
   const DependencyList& list = schema.dependencies;
   const std::size_t total = dependency_count(list);
-  Analysis analysis(schema.decomposition, list);
-  std::vector<std::size_t> lost;
-  for (std::size_t i = 0; i < total; ++i) {
-    if (!analysis.preserves(i)) lost.push_back(i);
-  }
-  const Repair plan = plan_repair(&analysis, list, lost);
+  Analysis analysis(schema.decomposition, list, testing_options());
+  const Repair plan = plan_repair(&analysis, list, analysis.lost());
 
   Output output;
   std::string* out = output.buffer();

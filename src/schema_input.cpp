@@ -5,9 +5,11 @@
 #include <cstring>
 #include <filesystem>
 #include <limits>
+#include <memory>
 #include <string>
-#include <system_error>
-#include <thread>
+#include <utility>
+
+#include "parallel_parts.h"
 
 namespace {
 
@@ -186,7 +188,8 @@ std::size_t split_names(std::string_view line, std::size_t pos, Visit visit) {
 
 // Sorts ids[start, end) and drops its duplicates, turning the names appended
 // for one set into that set.
-void normalize_set(std::vector<AttributeId>* ids, std::size_t start) {
+template <typename Ids>
+void normalize_set(Ids* ids, std::size_t start) {
   auto first = ids->begin() + static_cast<std::ptrdiff_t>(start);
   if (ids->size() - start == 2) {
     // Two names, as many left sides hold.
@@ -200,9 +203,9 @@ void normalize_set(std::vector<AttributeId>* ids, std::size_t start) {
 }
 
 // Interns one name and appends its id; false when the ids ran out.
+template <typename Ids>
 inline bool append_name(AttributeNames* table, std::string_view name,
-                        std::uint64_t hash, std::uint64_t head,
-                        std::vector<AttributeId>* ids) {
+                        std::uint64_t hash, std::uint64_t head, Ids* ids) {
   const AttributeId id = table->intern(name, hash, head);
   ids->push_back(id);
   return id != AttributeNames::kNoId;
@@ -213,10 +216,9 @@ inline bool append_name(AttributeNames* table, std::string_view name,
 // table's slots for them fetched into the cache first, so that a long list
 // waits for memory once per batch rather than once per name; while the
 // table still fits in the cache, they are asked one by one.
-template <bool kLeftSide>
+template <bool kLeftSide, typename Ids>
 bool append_names_batched(std::string_view line, std::size_t* pos,
-                          AttributeNames* table,
-                          std::vector<AttributeId>* ids) {
+                          AttributeNames* table, Ids* ids) {
   constexpr std::size_t kBatch = 16;
   // Left uninitialised: only the first `pending` entries are ever read.
   struct Name {
@@ -253,9 +255,9 @@ bool append_names_batched(std::string_view line, std::size_t* pos,
 // Scans one name list into `ids` as a set; false when the ids ran out. A
 // short line cannot take a table that fits in the cache far past that
 // size: its names are asked one by one, without batches.
-template <bool kLeftSide>
+template <bool kLeftSide, typename Ids>
 bool append_names(std::string_view line, std::size_t* pos,
-                  AttributeNames* table, std::vector<AttributeId>* ids) {
+                  AttributeNames* table, Ids* ids) {
   const std::size_t start = ids->size();
   bool ok = true;
   if (line.size() <= kShortLine && table->cached()) {
@@ -274,10 +276,11 @@ bool append_names(std::string_view line, std::size_t* pos,
 
 // Parses a dependency line and appends it, or, when `keep_only_full` is set
 // and a side is empty, drops it.
+template <typename Schema>
 bool append_dependency(std::string_view line, bool keep_only_full,
-                       SchemaInput* schema) {
-  DependencyList& list = schema->dependencies;
-  if (dependency_count(list) == kMaxItems) return false;
+                       Schema* schema) {
+  auto& list = schema->dependencies;
+  if (list.ends.size() == kMaxItems) return false;
   const std::size_t start = list.ids.size();
   std::size_t pos = 0;
   if (!append_names<true>(line, &pos, &schema->names, &list.ids)) {
@@ -294,7 +297,7 @@ bool append_dependency(std::string_view line, bool keep_only_full,
   }
   if (list.ids.size() > kMaxItems) return false;
   const std::size_t left = middle - start;
-  const auto index = static_cast<std::uint32_t>(dependency_count(list));
+  const auto index = static_cast<std::uint32_t>(list.ends.size());
   if (left >= DependencyList::kLongLeft) {
     list.long_lefts.emplace_back(index, static_cast<std::uint32_t>(left));
     list.left_sizes.push_back(DependencyList::kLongLeft);
@@ -317,8 +320,8 @@ bool append_component(std::string_view line, SchemaInput* schema) {
 
 // Reads the next line and hands it to `sink`; false, with the status set,
 // when the run must stop.
-template <typename Sink>
-bool next_line(LineReader* reader, Sink& sink, SchemaInput* schema) {
+template <typename Sink, typename Schema>
+bool next_line(LineReader* reader, Sink& sink, Schema* schema) {
   read_line(reader);
   if (reader->failed) {
     schema->status = ReadStatus::kReadError;
@@ -349,16 +352,16 @@ bool read_components(LineReader* reader, Sink& sink, SchemaInput* schema) {
 
 // Appends the last line of the input, which counts only when both of its
 // sides hold a name.
-template <bool kParse>
-void append_last(const LineReader& reader, SchemaInput* schema) {
+template <bool kParse, typename Schema>
+void append_last(const LineReader& reader, Schema* schema) {
   if (kParse && !append_dependency(reader.line, true, schema)) {
     schema->status = ReadStatus::kTooLarge;
   }
 }
 
 // Reads dependency lines to the end of the input.
-template <bool kParse, typename Sink>
-void read_dependencies(LineReader* reader, Sink& sink, SchemaInput* schema) {
+template <bool kParse, typename Sink, typename Schema>
+void read_dependencies(LineReader* reader, Sink& sink, Schema* schema) {
   if (!next_line(reader, sink, schema)) return;
   while (!reader->at_end) {
     if (kParse && !append_dependency(reader->line, false, schema)) {
@@ -372,9 +375,9 @@ void read_dependencies(LineReader* reader, Sink& sink, SchemaInput* schema) {
 
 // Reads the dependency lines that start before `stop`, or, when the input
 // ends first, to its end; *ended tells which.
-template <typename Sink>
+template <typename Sink, typename Schema>
 void read_dependencies_before(std::uint64_t stop, LineReader* reader,
-                              Sink& sink, SchemaInput* schema, bool* ended) {
+                              Sink& sink, Schema* schema, bool* ended) {
   while (unread_offset(*reader) < stop) {
     if (!next_line(reader, sink, schema)) return;
     if (reader->at_end) {
@@ -401,121 +404,236 @@ void read_sections(std::istream& in, const LineSink& sink,
 }
 
 // Reading a file in shares.
+//
+// A first pass over each share counts its lines and how many ids they can
+// hold at most; the whole list is then sized once, and a second pass
+// parses each share straight into its room there. Only what a share could
+// have held and did not (duplicate names, sides left empty) is moved up at
+// the end, so that the lists take their memory once.
 
 // Past this, a share's end is no bound: the last share reads to the end.
 constexpr std::uint64_t kUnbounded = std::numeric_limits<std::uint64_t>::max();
 
+// Room set aside in a list for one share: as much of a vector as the
+// parser uses, over `capacity` elements that belong to the list. A push
+// past the room, which only a file changed between the passes can bring,
+// is dropped and marks the room overflowed.
+template <typename T>
+class Room {
+ public:
+  void place(T* first, std::size_t capacity) {
+    first_ = first;
+    capacity_ = capacity;
+  }
+  std::size_t size() const { return size_; }
+  T* begin() const { return first_; }
+  T* end() const { return first_ + size_; }
+  T& operator[](std::size_t i) const { return first_[i]; }
+  void push_back(T value) {
+    if (size_ == capacity_) {
+      overflowed_ = true;
+      return;
+    }
+    first_[size_++] = value;
+  }
+  void pop_back() { --size_; }
+  void erase(T* first, T* last) {
+    size_ -= static_cast<std::size_t>(last - first);
+  }
+  void resize(std::size_t size) { size_ = size; }  // only ever to shrink
+  bool overflowed() const { return overflowed_; }
+
+ private:
+  T* first_ = nullptr;
+  std::size_t capacity_ = 0;
+  std::size_t size_ = 0;
+  bool overflowed_ = false;
+};
+
+// A share's part of the dependency list, with the fields the parser uses.
+struct ShareList {
+  Room<AttributeId> ids;
+  Room<std::uint32_t> ends;  // from the start of the share's own ids
+  Room<std::uint8_t> left_sizes;
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> long_lefts;
+};
+
+// What the parser fills for a share: the names go to the whole input's
+// table for the first share, else to a table of the share's own.
+struct ShareInput {
+  AttributeNames& names;
+  ShareList dependencies;
+  ReadStatus status = ReadStatus::kOk;
+};
+
 // One share of the dependency section: the lines that start in [begin,
-// end), read into `into`.
+// end).
 struct Share {
   std::uint64_t begin = 0;
   std::uint64_t end = kUnbounded;
-  SchemaInput* into = nullptr;  // the caller's for the first, else `own`
-  SchemaInput own;
+  // How many lines start in it and how many ids they can hold at most.
+  std::size_t lines = 0;
+  std::size_t most_ids = 0;
+  // Where its room starts in the list.
+  std::size_t first_dependency = 0;
+  std::size_t first_id = 0;
+  AttributeNames own_names;
+  std::unique_ptr<ShareInput> input;
   LineDigest digest;
   bool ended = false;  // its last line was the last of the input
-  // Where its names' ids go in the whole input's table.
+  // Where its names' ids go in the whole input's table (for the first
+  // share, and for those seeded, the first ids stay as they are).
   std::vector<AttributeId> to_whole;
 };
 
-// Reads a share other than the first from its own stream: the line that
-// holds the byte before `begin` belongs to the share before.
-void read_share(const char* path, Share* share) {
-  SchemaInput* schema = share->into;
+// Opens the input for the share that starts at `begin` and reads past the
+// line that holds the byte before it, which belongs to the share before
+// (the first share starts at a line). False when the read failed; with
+// reader->at_end set when no line starts in the share.
+bool open_share(const char* path, std::uint64_t begin, bool first,
+                std::ifstream* in, std::vector<char>* buffer,
+                LineReader* reader) {
+  if (!open_input(path, in, buffer)) return false;
+  reader->in = in;
+  reader->offset = first ? begin : begin - 1;
+  in->seekg(static_cast<std::streamoff>(reader->offset));
+  if (!*in) return false;
+  if (!first) read_line(reader);
+  return !reader->failed;
+}
+
+// The first pass over a share: its lines and the most ids they can hold,
+// two per line that is not empty and one per comma.
+bool count_share(const char* path, bool first, Share* share) {
   std::ifstream in;
   std::vector<char> buffer;
-  if (!open_input(path, &in, &buffer)) {
-    schema->status = ReadStatus::kReadError;
-    return;
-  }
   LineReader reader;
-  reader.in = &in;
-  reader.offset = share->begin - 1;
-  in.seekg(static_cast<std::streamoff>(reader.offset));
-  if (!in) {
-    schema->status = ReadStatus::kReadError;
+  if (!open_share(path, share->begin, first, &in, &buffer, &reader)) {
+    return false;
+  }
+  while (!reader.at_end && unread_offset(reader) < share->end) {
+    read_line(&reader);
+    if (reader.failed) return false;
+    ++share->lines;
+    const std::string_view line = reader.line;
+    if (!line.empty()) {
+      share->most_ids += 2 + static_cast<std::size_t>(
+                                 std::count(line.begin(), line.end(), ','));
+    }
+  }
+  return true;
+}
+
+// The second pass: parses the share into its room.
+void parse_share(const char* path, bool first, Share* share) {
+  ShareInput* input = share->input.get();
+  std::ifstream in;
+  std::vector<char> buffer;
+  LineReader reader;
+  if (!open_share(path, share->begin, first, &in, &buffer, &reader)) {
+    input->status = ReadStatus::kReadError;
     return;
   }
-  read_line(&reader);
-  if (reader.failed) {
-    schema->status = ReadStatus::kReadError;
-    return;
-  }
-  if (reader.at_end) return;  // no line starts in it
+  if (reader.at_end) return;
   LineDigest* digest = &share->digest;
   auto sink = [digest](std::string_view line) {
     digest->add(line);
     return true;
   };
   if (share->end == kUnbounded) {
-    read_dependencies<true>(&reader, sink, schema);
-    share->ended = schema->status == ReadStatus::kOk;
+    read_dependencies<true>(&reader, sink, input);
+    share->ended = input->status == ReadStatus::kOk;
   } else {
-    read_dependencies_before(share->end, &reader, sink, schema, &share->ended);
+    read_dependencies_before(share->end, &reader, sink, input, &share->ended);
+  }
+  const ShareList& list = input->dependencies;
+  if (list.ids.overflowed() || list.ends.overflowed() ||
+      list.left_sizes.overflowed()) {
+    input->status = ReadStatus::kReadError;
   }
 }
 
-// Runs work(k) for every k in [first, last): the first on this thread, the
-// others on threads of their own, or here too when no thread is to be had.
-template <typename Work>
-void run_shares(std::size_t first, std::size_t last, Work work) {
-  std::vector<std::thread> threads;
-  threads.reserve(last - first);
-  std::vector<std::size_t> here{first};
-  for (std::size_t k = first + 1; k < last; ++k) {
-    try {
-      threads.emplace_back(work, k);
-    } catch (const std::system_error&) {
-      here.push_back(k);
+// Gives each share its ids in the whole input's table, in share order, so
+// that new names are numbered in order of first appearance. Sets
+// renumbered[k] when an id of share k changes, and ordered[k] to false
+// when its ids do not keep their order there.
+bool number_names(std::vector<Share>* shares, AttributeNames* names,
+                  std::vector<bool>* ordered, std::vector<bool>* renumbered) {
+  for (std::size_t k = 1; k < shares->size(); ++k) {
+    Share& share = (*shares)[k];
+    const AttributeNames& own = share.own_names;
+    for (std::size_t local = share.to_whole.size(); local < own.count();
+         ++local) {
+      const AttributeId id =
+          names->intern(own.name(static_cast<AttributeId>(local)));
+      if (id == AttributeNames::kNoId) return false;
+      if (!share.to_whole.empty() && id < share.to_whole.back()) {
+        (*ordered)[k] = false;
+      }
+      if (id != local) (*renumbered)[k] = true;
+      share.to_whole.push_back(id);
     }
   }
-  for (std::size_t k : here) work(k);
-  for (std::thread& thread : threads) thread.join();
+  return true;
 }
 
-// Copies the list of a share other than the first into `list` at the
-// given places, with the whole input's ids. Unless the share's ids keep
-// their order there, each side is sorted again.
-void copy_share(const Share& share, bool ordered, std::size_t first_dependency,
-                std::size_t first_id, DependencyList* list) {
-  const DependencyList& from = share.own.dependencies;
+// Turns a share's part of the list, moved to where it belongs, into the
+// whole input's: its ids renumbered and each side sorted again unless
+// they keep their order, its ends counted from the start of the list.
+void finish_share(const Share& share, bool renumbered, bool ordered,
+                  std::size_t first_id, std::size_t first_dependency,
+                  DependencyList* list) {
+  const std::size_t count = share.input->dependencies.ends.size();
+  const std::size_t id_count = share.input->dependencies.ids.size();
   AttributeId* ids = list->ids.data() + first_id;
-  for (std::size_t j = 0; j < from.ids.size(); ++j) {
-    ids[j] = share.to_whole[from.ids[j]];
+  std::uint32_t* ends = list->ends.data() + first_dependency;
+  const std::uint8_t* left_sizes = list->left_sizes.data() + first_dependency;
+  if (renumbered) {
+    for (std::size_t j = 0; j < id_count; ++j) ids[j] = share.to_whole[ids[j]];
   }
-  const std::size_t count = dependency_count(from);
+  const std::vector<std::pair<std::uint32_t, std::uint32_t>>& long_lefts =
+      share.input->dependencies.long_lefts;
+  std::size_t next_long = 0;
+  std::size_t start = 0;
   for (std::size_t j = 0; j < count; ++j) {
-    list->ends[first_dependency + j] =
-        static_cast<std::uint32_t>(from.ends[j] + first_id);
-  }
-  std::copy(
-      from.left_sizes.begin(), from.left_sizes.end(),
-      list->left_sizes.begin() + static_cast<std::ptrdiff_t>(first_dependency));
-  if (ordered) return;
-  auto sort = [](AttributeId* first, AttributeId* last) {
-    if (last - first > 1 && !std::is_sorted(first, last)) {
-      std::sort(first, last);
+    const std::size_t end = ends[j];
+    if (!ordered) {
+      std::size_t left = left_sizes[j];
+      if (left == DependencyList::kLongLeft)
+        left = long_lefts[next_long++].second;
+      for (auto [first, last] :
+           {std::pair<std::size_t, std::size_t>(start, start + left),
+            std::pair<std::size_t, std::size_t>(start + left, end)}) {
+        if (last - first > 1 && !std::is_sorted(ids + first, ids + last)) {
+          std::sort(ids + first, ids + last);
+        }
+      }
     }
-  };
-  for (std::size_t j = 0; j < count; ++j) {
-    const std::size_t start = j == 0 ? 0 : from.ends[j - 1];
-    const std::size_t middle = start + left_size(from, j);
-    sort(ids + start, ids + middle);
-    sort(ids + middle, ids + from.ends[j]);
+    ends[j] = static_cast<std::uint32_t>(end + first_id);
+    start = end;
   }
 }
 
-// Joins the shares after the first into *schema, which holds the first;
-// false, with the status set, when they cannot be joined.
-bool join_shares(std::vector<Share>* shares, SchemaInput* schema,
-                 LineDigest* digest) {
+// Moves what a room holds to `to`, at or before where it lies.
+template <typename T>
+void move_to(const Room<T>& room, T* to) {
+  if (to != room.begin() && room.size() > 0) {
+    std::memmove(to, room.begin(), room.size() * sizeof(T));
+  }
+}
+
+// Joins the parsed shares into *schema: checks that they read as one
+// input, numbers their names, closes the gaps their rooms left and
+// finishes each. False, with the status set, when they cannot be joined.
+bool join_shares(std::vector<Share>* shares, std::size_t threads,
+                 SchemaInput* schema, LineDigest* digest) {
   // The input's failures in input order; then its last line must be the
   // last line of the first share that ended, and no later share may hold
   // one: else the file changed under the reading.
   bool ended = false;
   for (Share& share : *shares) {
-    if (share.into->status != ReadStatus::kOk) {
-      schema->status = share.into->status;
+    if (share.input->status != ReadStatus::kOk) {
+      schema->status = share.input->status;
       return false;
     }
     if (ended && share.digest.count > 0) {
@@ -528,64 +646,46 @@ bool join_shares(std::vector<Share>* shares, SchemaInput* schema,
     schema->status = ReadStatus::kReadError;
     return false;
   }
-  // New names get their ids in the order the shares met them, which is
-  // the order of first appearance.
-  AttributeNames& names = schema->names;
   std::vector<bool> ordered(shares->size(), true);
-  std::size_t dependencies = dependency_count(schema->dependencies);
-  std::size_t ids = schema->dependencies.ids.size();
-  for (std::size_t k = 1; k < shares->size(); ++k) {
-    Share& share = (*shares)[k];
-    const std::size_t seeded = share.to_whole.size();
-    const AttributeNames& own = share.own.names;
-    for (std::size_t local = seeded; local < own.count(); ++local) {
-      const AttributeId id =
-          names.intern(own.name(static_cast<AttributeId>(local)));
-      if (id == AttributeNames::kNoId) {
-        schema->status = ReadStatus::kTooLarge;
-        return false;
-      }
-      if (!share.to_whole.empty() && id < share.to_whole.back()) {
-        ordered[k] = false;
-      }
-      share.to_whole.push_back(id);
-    }
-    dependencies += dependency_count(share.own.dependencies);
-    ids += share.own.dependencies.ids.size();
-  }
-  if (dependencies > kMaxItems || ids > kMaxItems) {
+  std::vector<bool> renumbered(shares->size(), false);
+  if (!number_names(shares, &schema->names, &ordered, &renumbered)) {
     schema->status = ReadStatus::kTooLarge;
     return false;
   }
+  // Each share's part moves up to where the one before it ended; a part
+  // never moves onto one not yet moved.
   DependencyList& list = schema->dependencies;
-  std::vector<std::size_t> first_dependency(shares->size());
   std::vector<std::size_t> first_id(shares->size());
-  for (std::size_t k = 1; k < shares->size(); ++k) {
-    const Share& before = (*shares)[k - 1];
-    first_dependency[k] = k == 1
-                              ? dependency_count(list)
-                              : first_dependency[k - 1] +
-                                    dependency_count(before.own.dependencies);
-    first_id[k] = k == 1 ? list.ids.size()
-                         : first_id[k - 1] + before.own.dependencies.ids.size();
+  std::vector<std::size_t> first_dependency(shares->size());
+  std::size_t ids = 0;
+  std::size_t dependencies = 0;
+  for (std::size_t k = 0; k < shares->size(); ++k) {
+    const Share& share = (*shares)[k];
+    const ShareList& part = share.input->dependencies;
+    first_id[k] = ids;
+    first_dependency[k] = dependencies;
+    move_to(part.ids, list.ids.data() + ids);
+    move_to(part.ends, list.ends.data() + dependencies);
+    move_to(part.left_sizes, list.left_sizes.data() + dependencies);
+    for (const auto& [index, size] : part.long_lefts) {
+      list.long_lefts.emplace_back(
+          static_cast<std::uint32_t>(index + dependencies), size);
+    }
+    ids += part.ids.size();
+    dependencies += part.ends.size();
   }
+  if (ids > kMaxItems || dependencies > kMaxItems) {
+    schema->status = ReadStatus::kTooLarge;
+    return false;
+  }
+  run_parts(shares->size(), threads, [&](std::size_t k) {
+    finish_share((*shares)[k], renumbered[k], ordered[k], first_id[k],
+                 first_dependency[k], &list);
+  });
   list.ids.resize(ids);
   list.ends.resize(dependencies);
   list.left_sizes.resize(dependencies);
-  for (std::size_t k = 1; k < shares->size(); ++k) {
-    for (const auto& [index, size] : (*shares)[k].own.dependencies.long_lefts) {
-      list.long_lefts.emplace_back(
-          static_cast<std::uint32_t>(index + first_dependency[k]), size);
-    }
-  }
-  run_shares(1, shares->size(), [&](std::size_t k) {
-    Share& share = (*shares)[k];
-    copy_share(share, ordered[k], first_dependency[k], first_id[k], &list);
-    share.own = SchemaInput();
-  });
-  for (std::size_t k = 1; k < shares->size(); ++k) {
-    digest->append((*shares)[k].digest);
-  }
+  for (const Share& share : *shares) digest->append(share.digest);
   return true;
 }
 
@@ -662,53 +762,63 @@ bool read_schema_file(const char* path, const FileReadOptions& options,
   const std::uint64_t start = unread_offset(reader);
   std::error_code error;
   const std::uintmax_t size = std::filesystem::file_size(path, error);
-  std::size_t threads = options.threads;
-  if (threads == 0) threads = std::max(1u, std::thread::hardware_concurrency());
+  // Four shares a thread, taken as threads come free.
+  const std::size_t threads = thread_count(options.threads);
   std::size_t count = 1;
-  if (!error && !reader.at_end && size > start) {
-    const std::uint64_t length = size - start;
+  if (!error && !reader.at_end && size > start && threads > 1) {
     count = static_cast<std::size_t>(std::min<std::uint64_t>(
-        threads, length / std::max<std::size_t>(options.min_share, 1)));
+        threads * 4,
+        (size - start) / std::max<std::size_t>(options.min_share, 1)));
   }
-  if (count < 2) {
+  std::vector<Share> shares(count < 2 ? 0 : count);
+  const std::uint64_t length = size - start;
+  for (std::size_t k = 0; k < shares.size(); ++k) {
+    shares[k].begin = start + length * k / count;
+    shares[k].end =
+        k + 1 < count ? start + length * (k + 1) / count : kUnbounded;
+  }
+  std::vector<char> counted(shares.size(), 0);
+  run_parts(shares.size(), threads, [&](std::size_t k) {
+    counted[k] = count_share(path, k == 0, &shares[k]) ? 1 : 0;
+  });
+  std::size_t lines = 0;
+  std::size_t most_ids = 0;
+  for (Share& share : shares) {
+    share.first_dependency = lines;
+    share.first_id = most_ids;
+    lines += share.lines;
+    most_ids += share.most_ids;
+  }
+  if (shares.empty() || lines > kMaxItems || most_ids > kMaxItems ||
+      std::find(counted.begin(), counted.end(), 0) != counted.end()) {
     read_dependencies<true>(&reader, sink, schema);
     return true;
   }
-  std::vector<Share> shares(count);
-  const std::uint64_t length = size - start;
-  for (std::size_t k = 0; k < count; ++k) {
-    Share& share = shares[k];
-    share.begin = start + length * k / count;
-    share.end = k + 1 < count ? start + length * (k + 1) / count : kUnbounded;
-    share.into = k == 0 ? schema : &share.own;
-    // Room, reserved and not yet touched, for as many ids and dependencies
-    // as a share of short lines holds: the lists then seldom move while
-    // they grow, and leave no freed copies behind on the threads' heaps.
-    const std::uint64_t bytes = length / count;
-    DependencyList& list = share.into->dependencies;
-    list.ids.reserve(static_cast<std::size_t>(bytes / 4));
-    list.ends.reserve(static_cast<std::size_t>(bytes / 16));
-    list.left_sizes.reserve(static_cast<std::size_t>(bytes / 16));
-  }
+  DependencyList& list = schema->dependencies;
+  list.ids.resize(most_ids);
+  list.ends.resize(lines);
+  list.left_sizes.resize(lines);
   // A small table of the components' names is given to every share first,
   // so that those names keep their ids and the sets their order.
-  if (schema->names.count() <= kSeededNames) {
-    for (std::size_t k = 1; k < count; ++k) {
-      for (std::size_t id = 0; id < schema->names.count(); ++id) {
-        shares[k].own.names.intern(
-            schema->names.name(static_cast<AttributeId>(id)));
-        shares[k].to_whole.push_back(static_cast<AttributeId>(id));
-      }
+  const std::size_t seeded =
+      schema->names.count() <= kSeededNames ? schema->names.count() : 0;
+  for (std::size_t k = 0; k < count; ++k) {
+    Share& share = shares[k];
+    AttributeNames& names = k == 0 ? schema->names : share.own_names;
+    share.input.reset(new ShareInput{names, {}, ReadStatus::kOk});
+    ShareList& part = share.input->dependencies;
+    part.ids.place(list.ids.data() + share.first_id, share.most_ids);
+    part.ends.place(list.ends.data() + share.first_dependency, share.lines);
+    part.left_sizes.place(list.left_sizes.data() + share.first_dependency,
+                          share.lines);
+    if (k == 0) continue;
+    for (std::size_t id = 0; id < seeded; ++id) {
+      share.own_names.intern(schema->names.name(static_cast<AttributeId>(id)));
+      share.to_whole.push_back(static_cast<AttributeId>(id));
     }
   }
-  run_shares(0, count, [&](std::size_t k) {
-    if (k == 0) {
-      read_dependencies_before(shares[0].end, &reader, sink, schema,
-                               &shares[0].ended);
-    } else {
-      read_share(path, &shares[k]);
-    }
-  });
-  join_shares(&shares, schema, digest);
+  run_parts(count, threads,
+            [&](std::size_t k) { parse_share(path, k == 0, &shares[k]); });
+  join_shares(&shares, threads, schema, digest);
   return true;
 }

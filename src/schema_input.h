@@ -75,7 +75,7 @@ struct LineDigest {
 // How read_schema_file() shares out the reading.
 struct FileReadOptions {
   // At most this many threads read the dependency section, a share each;
-  // 0 is as many as the machine runs at once.
+  // 0 is as many as the machine runs at once, up to eight.
   std::size_t threads = 0;
   // No share is smaller than this many bytes.
   std::size_t min_share = std::size_t{1} << 20;
