@@ -33,10 +33,25 @@ void fill_lists(std::size_t count, ItemAt item_at, SetAt set_at,
   }
 }
 
-std::size_t attribute_bound(const Decomposition& d, const DependencyList& l) {
+// One more than the largest id of the lists; the dependencies' ids looked
+// at in parts on up to `threads` threads.
+std::size_t attribute_bound(const Decomposition& d, const DependencyList& l,
+                            std::size_t threads) {
   AttributeId bound = 0;
   for (AttributeId id : d.ids) bound = std::max(bound, id + 1);
-  for (AttributeId id : l.ids) bound = std::max(bound, id + 1);
+  const std::size_t parts =
+      std::max<std::size_t>(1, std::min(threads * 4, l.ids.size() >> 16));
+  std::vector<AttributeId> bounds(parts, 0);
+  run_parts(parts, threads, [&](std::size_t part) {
+    const AttributeId* first = l.ids.data() + l.ids.size() * part / parts;
+    const AttributeId* last = l.ids.data() + l.ids.size() * (part + 1) / parts;
+    AttributeId most = 0;
+    for (const AttributeId* id = first; id != last; ++id) {
+      most = std::max(most, *id + 1);
+    }
+    bounds[part] = most;
+  });
+  for (AttributeId most : bounds) bound = std::max(bound, most);
   return bound;
 }
 
@@ -47,8 +62,9 @@ AnalysisIndex::AnalysisIndex(const Decomposition& decomposition,
                              std::size_t min_attribute_count,
                              std::size_t threads)
     : decomposition_(&decomposition), dependencies_(&dependencies) {
-  attribute_count_ = std::max(attribute_bound(decomposition, dependencies),
-                              min_attribute_count);
+  attribute_count_ =
+      std::max(attribute_bound(decomposition, dependencies, threads),
+               min_attribute_count);
   // With no dependency there is nothing to test: the lists stay empty.
   if (dependency_count(dependencies) == 0) return;
   const std::size_t components = component_count(decomposition);

@@ -2,8 +2,26 @@
 #include "counting_closure.h"
 
 #include <algorithm>
+#include <new>
 
 #include "stamps.h"
+
+namespace {
+
+// `count` zero bytes from calloc(); running out of memory is met as
+// operator new meets it.
+std::uint8_t* zeroed_bytes(std::size_t count) {
+  for (;;) {
+    if (void* bytes = std::calloc(count == 0 ? 1 : count, 1)) {
+      return static_cast<std::uint8_t*>(bytes);
+    }
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
+}
+
+}  // namespace
 
 CountingClosure::CountingClosure(const AnalysisIndex& index,
                                  std::uint32_t first_stamp)
@@ -14,13 +32,14 @@ void CountingClosure::allocate() {
   in_closure_.assign(attributes, 0);
   in_target_.assign(attributes, 0);
   position_.assign(attributes, 0);
-  missing_.assign(index_.live_count(), 0);
+  missing_size_ = index_.live_count();
+  missing_.reset(zeroed_bytes(missing_size_));
   allocated_ = true;
 }
 
 void CountingClosure::clear_missing() {
   if (touched_all_) {
-    std::fill(missing_.begin(), missing_.end(), 0);
+    std::fill(missing_.get(), missing_.get() + missing_size_, 0);
   } else {
     for (std::uint32_t d : touched_) missing_[d] = 0;
   }
@@ -114,7 +133,7 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
   };
   if (covered == size) return true;
   const std::uint8_t* left_sizes = index_.live_left_sizes();
-  std::uint8_t* missing = missing_.data();
+  std::uint8_t* missing = missing_.get();
   const std::size_t touched_limit = this->touched_limit();
   // The count of a long left side, kept apart at its place among the
   // list's long left sides.

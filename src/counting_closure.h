@@ -19,6 +19,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
 #include <vector>
 
 #include "analysis_index.h"
@@ -62,7 +64,7 @@ class CountingClosure {
   // entries met are listed in touched_ and cleared by the next closure.
   static constexpr std::uint8_t kLongMissing = 0xFF;
   // Past this many entries met, the next closure clears them all at once.
-  std::size_t touched_limit() const { return missing_.size() / 8; }
+  std::size_t touched_limit() const { return missing_size_ / 8; }
   // Targets of at most this many names are marked name by name.
   static constexpr std::size_t kMarkedTarget = 256;
 
@@ -78,7 +80,13 @@ class CountingClosure {
   std::vector<std::uint32_t> in_closure_;  // per attribute
   std::vector<std::uint32_t> in_target_;   // per attribute
   std::vector<std::uint32_t> position_;    // per attribute, in the target
-  std::vector<std::uint8_t> missing_;
+  // From calloc(), whose large blocks come as pages the system zeroes:
+  // only the pages a closure writes are ever touched.
+  struct FreeBytes {
+    void operator()(std::uint8_t* bytes) const { std::free(bytes); }
+  };
+  std::unique_ptr<std::uint8_t[], FreeBytes> missing_;
+  std::size_t missing_size_ = 0;
   std::vector<std::uint32_t> touched_;
   bool touched_all_ = false;  // touched_ overflowed: clear every entry
   // Per long left side of the list (sized when first needed), how many of

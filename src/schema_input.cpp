@@ -43,6 +43,9 @@ struct LineReader {
   std::string_view line;     // the line read last, valid until the next read
   bool at_end = false;       // a read has met the end of the input
   bool failed = false;       // a read has failed
+  // Read whole blocks, not what the stream has at hand: for a file, whose
+  // bytes are all there to read.
+  bool whole_blocks = false;
 };
 
 // Refills the block with what the input has, waiting only for the first
@@ -50,6 +53,15 @@ struct LineReader {
 // the input or on a failure (reader->failed).
 bool refill(LineReader* reader) {
   std::istream& in = *reader->in;
+  if (reader->whole_blocks) {
+    // A file: a whole block at once, read straight into the block.
+    reader->offset += reader->end;
+    reader->pos = 0;
+    in.read(reader->block.data(), static_cast<std::streamsize>(kReadBlock));
+    reader->end = static_cast<std::size_t>(in.gcount());
+    if (in.bad()) reader->failed = true;
+    return !reader->failed && reader->end > 0;
+  }
   const bool more = in.peek() != std::istream::traits_type::eof();
   if (in.bad()) reader->failed = true;
   if (!more) return false;
@@ -495,6 +507,7 @@ bool open_share(const char* path, std::uint64_t begin, bool first,
                 LineReader* reader) {
   if (!open_input(path, in, buffer)) return false;
   reader->in = in;
+  reader->whole_blocks = true;
   reader->offset = first ? begin : begin - 1;
   in->seekg(static_cast<std::streamoff>(reader->offset));
   if (!*in) return false;
@@ -502,25 +515,74 @@ bool open_share(const char* path, std::uint64_t begin, bool first,
   return !reader->failed;
 }
 
+// Counts, in bytes[0, size), the line feeds, the line feeds right after
+// another (bytes[-1] is the byte before) and the commas.
+struct ByteCounts {
+  std::size_t feeds = 0;
+  std::size_t empty = 0;
+  std::size_t commas = 0;
+};
+
+void count_bytes(const char* bytes, std::size_t size, ByteCounts* counts) {
+  std::size_t feeds = 0;
+  std::size_t empty = 0;
+  std::size_t commas = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    const bool feed = bytes[i] == '\n';
+    feeds += feed;
+    empty += feed & (bytes[i - 1] == '\n');
+    commas += bytes[i] == ',';
+  }
+  counts->feeds += feeds;
+  counts->empty += empty;
+  counts->commas += commas;
+}
+
 // The first pass over a share: its lines and the most ids they can hold,
-// two per line that is not empty and one per comma.
+// two per line that is not empty and one per comma. A line starts at p
+// when the byte before p is a line feed (or p starts the share's first
+// line), and its last line ends at the first line feed at or after the byte
+// before its end: so the bytes are counted, not split into lines.
 bool count_share(const char* path, bool first, Share* share) {
   std::ifstream in;
-  std::vector<char> buffer;
-  LineReader reader;
-  if (!open_share(path, share->begin, first, &in, &buffer, &reader)) {
-    return false;
-  }
-  while (!reader.at_end && unread_offset(reader) < share->end) {
-    read_line(&reader);
-    if (reader.failed) return false;
-    ++share->lines;
-    const std::string_view line = reader.line;
-    if (!line.empty()) {
-      share->most_ids += 2 + static_cast<std::size_t>(
-                                 std::count(line.begin(), line.end(), ','));
+  std::vector<char> unused;
+  if (!open_input(path, &in, &unused)) return false;
+  const std::uint64_t from = first ? share->begin : share->begin - 1;
+  in.seekg(static_cast<std::streamoff>(from));
+  if (!in) return false;
+  // Line feeds before `last` start lines of the share; from `last` on, only
+  // the commas of its last line count, up to the line feed that ends it.
+  const std::uint64_t last =
+      share->end == kUnbounded ? kUnbounded : share->end - 1;
+  constexpr std::size_t kCountBlock = std::size_t{1} << 18;
+  std::vector<char> block(kCountBlock + 1, '\0');
+  ByteCounts counts;
+  std::size_t tail_commas = 0;
+  for (std::uint64_t at = from;;) {
+    in.read(block.data() + 1, static_cast<std::streamsize>(kCountBlock));
+    const auto got = static_cast<std::size_t>(in.gcount());
+    if (in.bad()) return false;
+    if (got == 0) break;
+    const char* bytes = block.data() + 1;
+    const std::size_t bulk =
+        at >= last
+            ? 0
+            : static_cast<std::size_t>(std::min<std::uint64_t>(got, last - at));
+    count_bytes(bytes, bulk, &counts);
+    if (bulk < got) {
+      const char* feed =
+          static_cast<const char*>(std::memchr(bytes + bulk, '\n', got - bulk));
+      const char* stop = feed == nullptr ? bytes + got : feed;
+      tail_commas +=
+          static_cast<std::size_t>(std::count(bytes + bulk, stop, ','));
+      if (feed != nullptr) break;
     }
+    block[0] = bytes[got - 1];
+    at += got;
   }
+  share->lines = counts.feeds + (first ? 1 : 0);
+  share->most_ids =
+      2 * (share->lines - counts.empty) + counts.commas + tail_commas;
   return true;
 }
 
