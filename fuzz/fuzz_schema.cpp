@@ -6,12 +6,19 @@
 //   - the components are the lines before the first empty one, and the
 //     dependencies number the dependency reads less one, or all of them
 //     when the last one counts;
+//   - the same bytes read as a file in shares on several threads give the
+//     same names, lists and line digest;
 //   - on small inputs, every dependency gets the textbook verdict and Z,
-//     the count and the leading count agree with it, and the chase gives
+//     the count and the leading count agree with it, an analysis in parts
+//     on several threads loses the same dependencies, and the chase gives
 //     the literal chase's answer.
+#include <unistd.h>
+
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -71,6 +78,41 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   const std::size_t deps = dependency_count(schema.dependencies);
   check(deps == reads || deps + 1 == reads);
 
+  // The same bytes as a file, read in shares of a few bytes on three
+  // threads, give the very same names and lists. The threads and the file
+  // cost more than the rest of a run, so one input in four takes them.
+  const bool in_parts = size % 4 == 0;
+  static const std::string path =
+      "/tmp/fuzz_schema." + std::to_string(static_cast<long>(getpid()));
+  static const bool removed_at_exit =
+      std::atexit([] { std::remove(path.c_str()); }) == 0;
+  (void)removed_at_exit;
+  if (in_parts) {
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(input.data(), static_cast<std::streamsize>(input.size()));
+    check(static_cast<bool>(out.flush()));
+    FileReadOptions shared;
+    shared.threads = 3;
+    shared.min_share = 2;
+    SchemaInput from_file;
+    LineDigest digest;
+    check(read_schema_file(path.c_str(), shared, &from_file, &digest));
+    LineDigest expected_digest;
+    for (const std::string& line : lines) expected_digest.add(line);
+    check(from_file.status == ReadStatus::kOk);
+    check(digest == expected_digest);
+    check(from_file.names.count() == schema.names.count());
+    for (std::size_t id = 0; id < schema.names.count(); ++id) {
+      const auto a = static_cast<AttributeId>(id);
+      check(from_file.names.name(a) == schema.names.name(a));
+    }
+    check(from_file.decomposition.ids == schema.decomposition.ids);
+    check(from_file.dependencies.ids == schema.dependencies.ids);
+    check(from_file.dependencies.ends == schema.dependencies.ends);
+    check(from_file.dependencies.left_sizes == schema.dependencies.left_sizes);
+    check(from_file.dependencies.long_lefts == schema.dependencies.long_lefts);
+  }
+
   if (deps > 12 || components > 10 || schema.names.count() > 16) return 0;
   auto ref_components =
       reference::from_lists(schema.names, schema.decomposition);
@@ -88,6 +130,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (!expected_verdict && leading == deps) leading = i;
   }
   check(count_preserved(schema.decomposition, schema.dependencies) == count);
+  // Indexed and tested in parts of one dependency on three threads, the
+  // same dependencies are lost.
+  if (in_parts) {
+    AnalysisOptions options;
+    options.threads = 3;
+    options.min_dependencies_per_part = 1;
+    std::vector<std::size_t> lost =
+        Analysis(schema.decomposition, schema.dependencies, options).lost();
+    check(lost.size() == deps - count);
+    for (std::size_t i : lost) check(!analysis.preserves(i));
+  }
   // The chase agrees with the literal one.
   reference::Chase chase = reference::chase(ref_components, ref_list);
   LosslessJoin join =

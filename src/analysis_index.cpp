@@ -7,9 +7,9 @@
 
 namespace {
 
-// The index is built in parts only when each part has this many
-// dependencies.
-constexpr std::size_t kDependenciesPerPart = std::size_t{1} << 15;
+// The counters of an index built in parts may pass a quarter of the ids by
+// this many.
+constexpr std::size_t kSpareCounters = 4096;
 
 // Turns the count of each attribute's list, held at (*starts)[a + 1], into
 // where each list starts, and sizes *ids to hold them all.
@@ -60,7 +60,7 @@ std::size_t attribute_bound(const Decomposition& d, const DependencyList& l,
 AnalysisIndex::AnalysisIndex(const Decomposition& decomposition,
                              const DependencyList& dependencies,
                              std::size_t min_attribute_count,
-                             std::size_t threads)
+                             std::size_t threads, std::size_t min_part)
     : decomposition_(&decomposition), dependencies_(&dependencies) {
   attribute_count_ =
       std::max(attribute_bound(decomposition, dependencies, threads),
@@ -83,16 +83,18 @@ AnalysisIndex::AnalysisIndex(const Decomposition& decomposition,
       }
     }
   }
-  if (threads < 2 || !build_dependency_lists_in_parts(threads)) {
+  if (threads < 2 || !build_dependency_lists_in_parts(threads, min_part)) {
     build_dependency_lists();
   }
 }
 
-bool AnalysisIndex::build_dependency_lists_in_parts(std::size_t threads) {
+bool AnalysisIndex::build_dependency_lists_in_parts(std::size_t threads,
+                                                    std::size_t min_part) {
   const DependencyList& list = *dependencies_;
   const std::size_t n = dependency_count(list);
   // Four parts a thread, taken as threads come free.
-  const std::size_t parts = std::min(threads * 4, n / kDependenciesPerPart);
+  const std::size_t parts =
+      std::min(threads * 4, n / std::max<std::size_t>(min_part, 1));
   if (!list.long_lefts.empty() || parts < 2) return false;
   auto first_of = [&](std::size_t part) { return n * part / parts; };
   auto start_of = [&](std::size_t i) -> std::size_t {
@@ -133,9 +135,9 @@ bool AnalysisIndex::build_dependency_lists_in_parts(std::size_t threads) {
   const bool all_live =
       std::all_of(live.begin(), live.end(), [](char l) { return l != 0; });
   // One counter per attribute, class and part: not worth it when they
-  // outnumber the left sides' names.
+  // outnumber the ids by far.
   const std::size_t counters = attribute_count_ * classes;
-  if (!all_live || counters * parts > list.ids.size() / 4) {
+  if (!all_live || counters * parts > list.ids.size() / 4 + kSpareCounters) {
     single_right_.clear();
     return false;
   }

@@ -31,10 +31,12 @@ class AnalysisIndex {
  public:
   // Covers at least `min_attribute_count` ids, so that sets naming ids that
   // neither list holds can be analysed too. A long list is indexed on up to
-  // `threads` threads; the index is the same for any number.
+  // `threads` threads, in parts of at least `min_part` dependencies; the
+  // index is the same for any number.
   AnalysisIndex(const Decomposition& decomposition,
                 const DependencyList& dependencies,
-                std::size_t min_attribute_count = 0, std::size_t threads = 1);
+                std::size_t min_attribute_count = 0, std::size_t threads = 1,
+                std::size_t min_part = std::size_t{1} << 15);
 
   const Decomposition& decomposition() const { return *decomposition_; }
   const DependencyList& dependencies() const { return *dependencies_; }
@@ -98,7 +100,8 @@ class AnalysisIndex {
   // The same on `threads` threads, for a list whose dependencies are all
   // live and whose left sides are all short; false, with nothing filled,
   // for any other list or when it would not pay.
-  bool build_dependency_lists_in_parts(std::size_t threads);
+  bool build_dependency_lists_in_parts(std::size_t threads,
+                                       std::size_t min_part);
 
   const Decomposition* decomposition_;
   const DependencyList* dependencies_;

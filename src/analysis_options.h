@@ -33,8 +33,9 @@ struct AnalysisOptions {
   // How many threads Analysis::lost() tests on, each with scratch of its
   // own; 0 is as many as the machine runs at once, up to eight.
   std::size_t threads = 1;
-  // Analysis::lost() gives no thread fewer dependencies than this.
-  std::size_t min_dependencies_per_thread = std::size_t{1} << 15;
+  // Neither the index nor Analysis::lost() gives a thread a part of fewer
+  // dependencies than this.
+  std::size_t min_dependencies_per_part = std::size_t{1} << 15;
 };
 
 #endif  // FDPRESERVE_ANALYSIS_OPTIONS_H_

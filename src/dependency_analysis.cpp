@@ -49,7 +49,7 @@ struct AnalysisParts {
                 const AnalysisOptions& options,
                 std::size_t min_attribute_count = 0)
       : index(decomposition, dependencies, min_attribute_count,
-              thread_count(options.threads)),
+              thread_count(options.threads), options.min_dependencies_per_part),
         tester(index, options),
         options(options) {}
 
@@ -139,7 +139,7 @@ std::vector<std::size_t> Analysis::lost() {
   const std::size_t n = dependency_count(parts.index.dependencies());
   const std::size_t threads = std::min(
       thread_count(parts.options.threads),
-      n / std::max<std::size_t>(parts.options.min_dependencies_per_thread, 1));
+      n / std::max<std::size_t>(parts.options.min_dependencies_per_part, 1));
   std::vector<std::size_t> lost;
   if (threads < 2) {
     for (std::size_t i = 0; i < n; ++i) {

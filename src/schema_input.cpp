@@ -527,10 +527,11 @@ void count_bytes(const char* bytes, std::size_t size, ByteCounts* counts) {
   std::size_t feeds = 0;
   std::size_t empty = 0;
   std::size_t commas = 0;
+  const char* before = bytes - 1;
   for (std::size_t i = 0; i < size; ++i) {
     const bool feed = bytes[i] == '\n';
     feeds += feed;
-    empty += feed & (bytes[i - 1] == '\n');
+    empty += feed & (before[i] == '\n');
     commas += bytes[i] == ',';
   }
   counts->feeds += feeds;

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis_index.h"
 #include "dependency_analysis.h"
 #include "random_inputs.h"
 #include "test_support.h"
@@ -97,6 +98,46 @@ void expect_agreement(const std::string& text, Analysis* analysis,
 
 using Generator = std::string (*)(Rng&);
 
+// An analysis that indexes and tests in parts of one dependency, on three
+// threads, gives the answers of the one-thread analysis: the same
+// dependencies lost, and the same Z for each.
+void expect_same_in_parts(const std::string& text, const SchemaInput& schema,
+                          Analysis* analysis) {
+  const AnalysisIndex whole(schema.decomposition, schema.dependencies);
+  const AnalysisIndex parted(schema.decomposition, schema.dependencies, 0, 3,
+                             1);
+  ASSERT_EQ(parted.attribute_count(), whole.attribute_count()) << show(text);
+  ASSERT_EQ(parted.live_count(), whole.live_count()) << show(text);
+  EXPECT_EQ(parted.empty_left(), whole.empty_left()) << show(text);
+  for (std::size_t k = 0; k < whole.live_count(); ++k) {
+    ASSERT_EQ(parted.live_dependency(k), whole.live_dependency(k))
+        << show(text);
+    ASSERT_EQ(parted.single_rights()[k], whole.single_rights()[k])
+        << show(text);
+    ASSERT_EQ(parted.live_left_sizes()[k], whole.live_left_sizes()[k])
+        << show(text);
+  }
+  for (std::size_t a = 0; a < whole.attribute_count(); ++a) {
+    const auto id = static_cast<AttributeId>(a);
+    const IndexRange w = whole.dependencies_led_by(id);
+    const IndexRange p = parted.dependencies_led_by(id);
+    ASSERT_EQ(std::vector<std::uint32_t>(p.begin(), p.end()),
+              std::vector<std::uint32_t>(w.begin(), w.end()))
+        << show(text) << " attribute " << a;
+  }
+  AnalysisOptions options;
+  options.threads = 3;
+  options.min_dependencies_per_part = 1;
+  Analysis in_parts(schema.decomposition, schema.dependencies, options);
+  std::vector<std::size_t> lost;
+  for (std::size_t i = 0; i < dependency_count(schema.dependencies); ++i) {
+    if (!analysis->preserves(i)) lost.push_back(i);
+    ASSERT_EQ(in_parts.reach(i), analysis->reach(i))
+        << show(text) << " dependency " << i;
+  }
+  EXPECT_EQ(in_parts.lost(), lost) << show(text);
+}
+
 void run_seeds(Generator generate, std::uint64_t seed, int inputs) {
   Rng rng(seed);
   for (int i = 0; i < inputs; ++i) {
@@ -104,6 +145,8 @@ void run_seeds(Generator generate, std::uint64_t seed, int inputs) {
     SchemaInput schema = read_text(text);
     Analysis analysis(schema.decomposition, schema.dependencies);
     expect_agreement(text, &analysis, schema);
+    if (testing::Test::HasFatalFailure()) return;
+    expect_same_in_parts(text, schema, &analysis);
     if (testing::Test::HasFatalFailure()) return;
   }
 }
