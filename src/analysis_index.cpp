@@ -138,7 +138,7 @@ bool AnalysisIndex::build_dependency_lists_in_parts(std::size_t threads,
   // outnumber the ids by far.
   const std::size_t counters = attribute_count_ * classes;
   if (!all_live || counters * parts > list.ids.size() / 4 + kSpareCounters) {
-    single_right_.clear();
+    single_right_ = UnfilledVector<AttributeId>();
     return false;
   }
   live_count_ = n;
