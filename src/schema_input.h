@@ -74,10 +74,12 @@ struct LineDigest {
 
 // How read_schema_file() shares out the reading.
 struct FileReadOptions {
-  // At most this many threads read the dependency section, a share each;
-  // 0 is as many as the machine runs at once, up to eight.
+  // At most this many threads read the dependency section, which is cut
+  // into four shares a thread, each taken by the next thread free; 0 is as
+  // many threads as the machine runs at once, up to eight.
   std::size_t threads = 0;
-  // No share is smaller than this many bytes.
+  // No share is smaller than this many bytes: a section of fewer than
+  // twice as many is read on this thread alone.
   std::size_t min_share = std::size_t{1} << 20;
 };
 
