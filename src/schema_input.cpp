@@ -440,7 +440,6 @@ class Room {
   std::size_t size() const { return size_; }
   T* begin() const { return first_; }
   T* end() const { return first_ + size_; }
-  T& operator[](std::size_t i) const { return first_[i]; }
   void push_back(T value) {
     if (size_ == capacity_) {
       overflowed_ = true;
