@@ -197,9 +197,10 @@ void AnalysisIndex::build_dependency_lists() {
   const DependencyList& list = *dependencies_;
   const std::size_t n = dependency_count(list);
   // One pass in list order: which dependencies are live (those whose right
-  // side is not empty), how many left sides each attribute is in, and how
-  // many left sides there are of each size.
+  // side is not empty), their single right sides, how many left sides each
+  // attribute is in, and how many left sides there are of each size.
   left_starts_.assign(attribute_count_ + 1, 0);
+  single_right_.reserve(n);
   std::vector<std::size_t> sizes(1, 0);
   bool all_live = true;
   std::size_t k = 0;
@@ -209,13 +210,21 @@ void AnalysisIndex::build_dependency_lists() {
       if (all_live) {
         all_live = false;
         live_.resize(k);
+        live_left_sizes_.assign(
+            list.left_sizes.begin(),
+            list.left_sizes.begin() + static_cast<std::ptrdiff_t>(k));
         for (std::size_t j = 0; j < k; ++j) {
           live_[j] = static_cast<std::uint32_t>(j);
         }
       }
       continue;
     }
-    if (!all_live) live_.push_back(static_cast<std::uint32_t>(i));
+    if (!all_live) {
+      live_.push_back(static_cast<std::uint32_t>(i));
+      live_left_sizes_.push_back(list.left_sizes[i]);
+    }
+    single_right_.push_back(d.right.size() == 1 ? d.right.first[0]
+                                                : kManyRight);
     const std::size_t size = d.left.size();
     if (size == 0) empty_left_.push_back(static_cast<std::uint32_t>(k));
     if (size + 2 > sizes.size()) sizes.resize(size + 2, 0);
@@ -224,17 +233,6 @@ void AnalysisIndex::build_dependency_lists() {
     ++k;
   }
   live_count_ = k;
-  single_right_.resize(live_count_);
-  for (std::size_t live = 0; live < live_count_; ++live) {
-    const Dependency d = dependency_at(list, live_dependency(live));
-    single_right_[live] = d.right.size() == 1 ? d.right.first[0] : kManyRight;
-  }
-  if (!live_.empty()) {
-    live_left_sizes_.resize(live_count_);
-    for (std::size_t live = 0; live < live_count_; ++live) {
-      live_left_sizes_[live] = list.left_sizes[live_[live]];
-    }
-  }
   place_lists(&left_starts_, &left_ids_);
   // The live numbers ordered by the size of their left sides, smallest
   // first (a stable counting sort). A closure that walks an attribute's
