@@ -485,9 +485,6 @@ struct Share {
   // How many lines start in it and how many ids they can hold at most.
   std::size_t lines = 0;
   std::size_t most_ids = 0;
-  // Where its room starts in the list.
-  std::size_t first_dependency = 0;
-  std::size_t first_id = 0;
   AttributeNames own_names;
   std::unique_ptr<ShareInput> input;
   LineDigest digest;
@@ -715,7 +712,8 @@ bool join_shares(std::vector<Share>* shares, std::size_t threads,
     return false;
   }
   // Each share's part moves up to where the one before it ended; a part
-  // never moves onto one not yet moved.
+  // never moves onto one not yet moved. The parts fit in their rooms, so
+  // the totals are within what the ids and offsets can count.
   DependencyList& list = schema->dependencies;
   std::vector<std::size_t> first_id(shares->size());
   std::vector<std::size_t> first_dependency(shares->size());
@@ -735,10 +733,6 @@ bool join_shares(std::vector<Share>* shares, std::size_t threads,
     }
     ids += part.ids.size();
     dependencies += part.ends.size();
-  }
-  if (ids > kMaxItems || dependencies > kMaxItems) {
-    schema->status = ReadStatus::kTooLarge;
-    return false;
   }
   run_parts(shares->size(), threads, [&](std::size_t k) {
     finish_share((*shares)[k], renumbered[k], ordered[k], first_id[k],
@@ -845,9 +839,7 @@ bool read_schema_file(const char* path, const FileReadOptions& options,
   });
   std::size_t lines = 0;
   std::size_t most_ids = 0;
-  for (Share& share : shares) {
-    share.first_dependency = lines;
-    share.first_id = most_ids;
+  for (const Share& share : shares) {
     lines += share.lines;
     most_ids += share.most_ids;
   }
@@ -864,15 +856,19 @@ bool read_schema_file(const char* path, const FileReadOptions& options,
   // so that those names keep their ids and the sets their order.
   const std::size_t seeded =
       schema->names.count() <= kSeededNames ? schema->names.count() : 0;
+  std::size_t room_dependency = 0;  // where the next share's room starts
+  std::size_t room_id = 0;
   for (std::size_t k = 0; k < count; ++k) {
     Share& share = shares[k];
     AttributeNames& names = k == 0 ? schema->names : share.own_names;
     share.input.reset(new ShareInput{names, {}, ReadStatus::kOk});
     ShareList& part = share.input->dependencies;
-    part.ids.place(list.ids.data() + share.first_id, share.most_ids);
-    part.ends.place(list.ends.data() + share.first_dependency, share.lines);
-    part.left_sizes.place(list.left_sizes.data() + share.first_dependency,
+    part.ids.place(list.ids.data() + room_id, share.most_ids);
+    part.ends.place(list.ends.data() + room_dependency, share.lines);
+    part.left_sizes.place(list.left_sizes.data() + room_dependency,
                           share.lines);
+    room_id += share.most_ids;
+    room_dependency += share.lines;
     if (k == 0) continue;
     for (std::size_t id = 0; id < seeded; ++id) {
       share.own_names.intern(schema->names.name(static_cast<AttributeId>(id)));
