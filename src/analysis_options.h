@@ -30,8 +30,9 @@ struct AnalysisOptions {
   std::size_t saturation_run_limit = kAutomatic;
   // The generation stamps of the scratch arrays start after this value.
   std::uint32_t first_stamp = 0;
-  // How many threads Analysis::lost() tests on, each with scratch of its
-  // own; 0 is as many as the machine runs at once, up to eight.
+  // How many threads the index is built on and Analysis::lost() tests on,
+  // each tester with scratch of its own; 0 is as many as the machine runs
+  // at once, up to eight.
   std::size_t threads = 1;
   // Neither the index nor Analysis::lost() gives a thread a part of fewer
   // dependencies than this.
