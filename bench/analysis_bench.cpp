@@ -6,9 +6,9 @@
 #include <sstream>
 #include <string>
 
-#include "dependency_analysis.h"
+#include "fdpreserve/dependency_analysis.h"
+#include "fdpreserve/schema_input.h"
 #include "reference_analysis.h"
-#include "schema_input.h"
 #include "workloads.h"
 
 namespace {
@@ -22,7 +22,7 @@ void BM_ReadProfile(benchmark::State& state) {
   const std::string text = profile_workload(state.range(0), 100, 1);
   for (auto _ : state) {
     SchemaInput schema = parse(text);
-    benchmark::DoNotOptimize(schema.dependencies.ids.data());
+    benchmark::DoNotOptimize(dependency_count(schema.dependencies));
   }
   state.SetBytesProcessed(state.iterations() *
                           static_cast<std::int64_t>(text.size()));

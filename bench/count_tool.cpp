@@ -4,8 +4,8 @@
 #include <cstdio>
 #include <fstream>
 
-#include "dependency_analysis.h"
-#include "schema_input.h"
+#include "fdpreserve/dependency_analysis.h"
+#include "fdpreserve/schema_input.h"
 
 int main(int argc, char** argv) {
   if (argc < 2) return 1;

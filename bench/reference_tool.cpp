@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <fstream>
 
+#include "fdpreserve/schema_input.h"
 #include "reference_analysis.h"
-#include "schema_input.h"
 
 int main(int argc, char** argv) {
   if (argc < 3) return 1;

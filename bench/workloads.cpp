@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "dependency_analysis.h"
-#include "schema_input.h"
+#include "fdpreserve/dependency_analysis.h"
+#include "fdpreserve/schema_input.h"
 
 namespace {
 

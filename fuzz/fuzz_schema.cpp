@@ -9,7 +9,7 @@
 //   - the same bytes read as a file in shares on several threads give the
 //     same names, lists and line digest;
 //   - on small inputs, every dependency gets the textbook verdict and Z,
-//     the count and the leading count agree with it, an analysis in parts
+//     the count and the leading count agree with it, an analysis in slices
 //     on several threads loses the same dependencies, and the chase gives
 //     the literal chase's answer.
 #include <unistd.h>
@@ -23,10 +23,12 @@
 #include <string>
 #include <vector>
 
-#include "dependency_analysis.h"
-#include "lossless_join.h"
+#include "analysis/tuning_internal.h"
+#include "fdpreserve/dependency_analysis.h"
+#include "fdpreserve/lossless_join.h"
+#include "fdpreserve/schema_file.h"
+#include "fdpreserve/schema_input.h"
 #include "reference_analysis.h"
-#include "schema_input.h"
 
 namespace {
 
@@ -81,13 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // The same bytes as a file, read in shares of a few bytes on three
   // threads, give the very same names and lists. The threads and the file
   // cost more than the rest of a run, so one input in four takes them.
-  const bool in_parts = size % 4 == 0;
+  const bool in_shares = size % 4 == 0;
   static const std::string path =
       "/tmp/fuzz_schema." + std::to_string(static_cast<long>(getpid()));
   static const bool removed_at_exit =
       std::atexit([] { std::remove(path.c_str()); }) == 0;
   (void)removed_at_exit;
-  if (in_parts) {
+  if (in_shares) {
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(input.data(), static_cast<std::streamsize>(input.size()));
     check(static_cast<bool>(out.flush()));
@@ -106,11 +108,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       const auto a = static_cast<AttributeId>(id);
       check(from_file.names.name(a) == schema.names.name(a));
     }
-    check(from_file.decomposition.ids == schema.decomposition.ids);
-    check(from_file.dependencies.ids == schema.dependencies.ids);
-    check(from_file.dependencies.ends == schema.dependencies.ends);
-    check(from_file.dependencies.left_sizes == schema.dependencies.left_sizes);
-    check(from_file.dependencies.long_lefts == schema.dependencies.long_lefts);
+    check(from_file.decomposition == schema.decomposition);
+    check(from_file.dependencies == schema.dependencies);
   }
 
   if (deps > 12 || components > 10 || schema.names.count() > 16) return 0;
@@ -130,14 +129,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (!expected_verdict && leading == deps) leading = i;
   }
   check(count_preserved(schema.decomposition, schema.dependencies) == count);
-  // Indexed and tested in parts of one dependency on three threads, the
+  // Indexed and tested in slices of one dependency on three threads, the
   // same dependencies are lost.
-  if (in_parts) {
+  if (in_shares) {
     AnalysisOptions options;
     options.threads = 3;
-    options.min_dependencies_per_part = 1;
+    AnalysisTuning tuning;
+    tuning.min_dependencies_per_slice = 1;
     std::vector<std::size_t> lost =
-        Analysis(schema.decomposition, schema.dependencies, options).lost();
+        AnalysisInternal::tuned(schema.decomposition, schema.dependencies,
+                                options, tuning)
+            .lost();
     check(lost.size() == deps - count);
     for (std::size_t i : lost) check(!analysis.preserves(i));
   }

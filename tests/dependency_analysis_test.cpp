@@ -1,4 +1,4 @@
-#include "dependency_analysis.h"
+#include "fdpreserve/dependency_analysis.h"
 
 #include <gtest/gtest.h>
 

@@ -10,8 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "analysis_index.h"
-#include "dependency_analysis.h"
+#include "analysis/analysis_index.h"
+#include "analysis/tuning_internal.h"
+#include "fdpreserve/dependency_analysis.h"
 #include "random_inputs.h"
 #include "test_support.h"
 
@@ -98,44 +99,46 @@ void expect_agreement(const std::string& text, Analysis* analysis,
 
 using Generator = std::string (*)(Rng&);
 
-// An analysis that indexes and tests in parts of one dependency, on three
+// An analysis that indexes and tests in slices of one dependency, on three
 // threads, gives the answers of the one-thread analysis: the same
 // dependencies lost, and the same Z for each.
-void expect_same_in_parts(const std::string& text, const SchemaInput& schema,
-                          Analysis* analysis) {
+void expect_same_in_slices(const std::string& text, const SchemaInput& schema,
+                           Analysis* analysis) {
   const AnalysisIndex whole(schema.decomposition, schema.dependencies);
-  const AnalysisIndex parted(schema.decomposition, schema.dependencies, 0, 3,
+  const AnalysisIndex sliced(schema.decomposition, schema.dependencies, 0, 3,
                              1);
-  ASSERT_EQ(parted.attribute_count(), whole.attribute_count()) << show(text);
-  ASSERT_EQ(parted.live_count(), whole.live_count()) << show(text);
-  EXPECT_EQ(parted.empty_left(), whole.empty_left()) << show(text);
-  for (std::size_t k = 0; k < whole.live_count(); ++k) {
-    ASSERT_EQ(parted.live_dependency(k), whole.live_dependency(k))
+  ASSERT_EQ(sliced.attribute_count(), whole.attribute_count()) << show(text);
+  ASSERT_EQ(sliced.adding_count(), whole.adding_count()) << show(text);
+  EXPECT_EQ(sliced.empty_left(), whole.empty_left()) << show(text);
+  for (std::size_t k = 0; k < whole.adding_count(); ++k) {
+    ASSERT_EQ(sliced.adding_dependency(k), whole.adding_dependency(k))
         << show(text);
-    ASSERT_EQ(parted.single_rights()[k], whole.single_rights()[k])
+    ASSERT_EQ(sliced.single_rights()[k], whole.single_rights()[k])
         << show(text);
-    ASSERT_EQ(parted.live_left_sizes()[k], whole.live_left_sizes()[k])
+    ASSERT_EQ(sliced.adding_left_sizes()[k], whole.adding_left_sizes()[k])
         << show(text);
   }
   for (std::size_t a = 0; a < whole.attribute_count(); ++a) {
     const auto id = static_cast<AttributeId>(a);
     const IndexRange w = whole.dependencies_led_by(id);
-    const IndexRange p = parted.dependencies_led_by(id);
+    const IndexRange p = sliced.dependencies_led_by(id);
     ASSERT_EQ(std::vector<std::uint32_t>(p.begin(), p.end()),
               std::vector<std::uint32_t>(w.begin(), w.end()))
         << show(text) << " attribute " << a;
   }
   AnalysisOptions options;
   options.threads = 3;
-  options.min_dependencies_per_part = 1;
-  Analysis in_parts(schema.decomposition, schema.dependencies, options);
+  AnalysisTuning tuning;
+  tuning.min_dependencies_per_slice = 1;
+  Analysis in_slices = AnalysisInternal::tuned(
+      schema.decomposition, schema.dependencies, options, tuning);
   std::vector<std::size_t> lost;
   for (std::size_t i = 0; i < dependency_count(schema.dependencies); ++i) {
     if (!analysis->preserves(i)) lost.push_back(i);
-    ASSERT_EQ(in_parts.reach(i), analysis->reach(i))
+    ASSERT_EQ(in_slices.reach(i), analysis->reach(i))
         << show(text) << " dependency " << i;
   }
-  EXPECT_EQ(in_parts.lost(), lost) << show(text);
+  EXPECT_EQ(in_slices.lost(), lost) << show(text);
 }
 
 void run_seeds(Generator generate, std::uint64_t seed, int inputs) {
@@ -146,7 +149,7 @@ void run_seeds(Generator generate, std::uint64_t seed, int inputs) {
     Analysis analysis(schema.decomposition, schema.dependencies);
     expect_agreement(text, &analysis, schema);
     if (testing::Test::HasFatalFailure()) return;
-    expect_same_in_parts(text, schema, &analysis);
+    expect_same_in_slices(text, schema, &analysis);
     if (testing::Test::HasFatalFailure()) return;
   }
 }
@@ -167,15 +170,16 @@ TEST(Differential, MemoLimitsAndStampWrapAround) {
                        : i % 3 == 1 ? chain_input(rng)
                                     : hostile_input(rng);
     SchemaInput schema = read_text(text);
-    AnalysisOptions options;
-    options.memo_word_limit = 3;
-    options.probe_budget = static_cast<std::size_t>(i % 3);
+    AnalysisTuning tuning;
+    tuning.memo_word_limit = 3;
+    tuning.probe_budget = static_cast<std::size_t>(i % 3);
     // The paths taken when probing stops early or the saturation runs are
     // spent.
-    if (i % 4 == 1) options.probes_per_closure = i % 8 == 1 ? 0 : 1;
-    if (i % 4 == 2) options.saturation_run_limit = i % 8 == 2 ? 0 : 3;
-    options.first_stamp = std::numeric_limits<std::uint32_t>::max() - 2;
-    Analysis analysis(schema.decomposition, schema.dependencies, options);
+    if (i % 4 == 1) tuning.probes_per_closure = i % 8 == 1 ? 0 : 1;
+    if (i % 4 == 2) tuning.saturation_run_limit = i % 8 == 2 ? 0 : 3;
+    tuning.first_stamp = std::numeric_limits<std::uint32_t>::max() - 2;
+    Analysis analysis = AnalysisInternal::tuned(
+        schema.decomposition, schema.dependencies, AnalysisOptions(), tuning);
     for (int round = 0; round < 3; ++round) {
       expect_agreement(text, &analysis, schema);
     }

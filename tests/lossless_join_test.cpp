@@ -1,6 +1,6 @@
 // The chase: textbook cases, and the fast chase held to the literal one on
 // the random inputs of the differential test.
-#include "lossless_join.h"
+#include "fdpreserve/lossless_join.h"
 
 #include <gtest/gtest.h>
 

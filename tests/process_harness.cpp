@@ -7,31 +7,9 @@
 
 #include <csignal>
 #include <cstdlib>
-#include <fstream>
-#include <sstream>
 #include <thread>
 
 namespace fs = std::filesystem;
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::ostringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-void write_file(const fs::path& path, const std::string& bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-void ProcessTest::SetUp() {
-  std::string pattern =
-      (fs::temp_directory_path() / "fdpreserve-test-XXXXXX").string();
-  ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-  dir_ = pattern;
-}
-
-void ProcessTest::TearDown() { fs::remove_all(dir_); }
 
 namespace {
 
@@ -49,13 +27,13 @@ int exit_status(pid_t pid) {
 
 }  // namespace
 
-ProcessResult ProcessTest::run(const char* binary,
-                               const std::vector<std::string>& args,
-                               const RunOptions& options) const {
+ProcessResult run_process(const char* binary,
+                          const std::vector<std::string>& args,
+                          const RunOptions& options, const fs::path& scratch) {
   const fs::path out_file = options.output_path.empty()
-                                ? path(".stdout")
+                                ? scratch / ".stdout"
                                 : fs::path(options.output_path);
-  const fs::path err_file = path(".stderr");
+  const fs::path err_file = scratch / ".stderr";
   int in_pipe[2] = {-1, -1};
   int out_pipe[2] = {-1, -1};
   if (options.input) {

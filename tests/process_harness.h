@@ -2,20 +2,19 @@
 // end-to-end tests and captures what it did: its exit status, standard
 // output and standard error, byte for byte.
 //
-// ProcessTest is a test fixture with a fresh temporary directory, removed
-// afterwards; path() names files in it. run() starts a program with
-// arguments, standard input from /dev/null or from a pipe fed with given
-// bytes, standard output to a file or a pipe, and optionally a limit on
-// its address space.
+// run_process() starts a program with arguments, standard input from
+// /dev/null or from a pipe fed with given bytes, standard output to a file
+// or a pipe, and optionally a limit on its address space. ProcessTest is a
+// TempDirTest whose run() keeps the captured streams in its directory.
 #ifndef FDPRESERVE_TESTS_PROCESS_HARNESS_H_
 #define FDPRESERVE_TESTS_PROCESS_HARNESS_H_
-
-#include <gtest/gtest.h>
 
 #include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
+
+#include "temp_dir.h"
 
 struct ProcessResult {
   int status = -1;  // the exit status, or 128 + the signal that ended it
@@ -36,23 +35,19 @@ struct RunOptions {
   std::vector<int> closed;
 };
 
-std::string read_file(const std::filesystem::path& path);
-void write_file(const std::filesystem::path& path, const std::string& bytes);
+// Runs `binary` with `args` and waits for it to end; its captured
+// streams pass through files in the directory `scratch`.
+ProcessResult run_process(const char* binary,
+                          const std::vector<std::string>& args,
+                          const RunOptions& options,
+                          const std::filesystem::path& scratch);
 
-class ProcessTest : public testing::Test {
+class ProcessTest : public TempDirTest {
  protected:
-  void SetUp() override;
-  void TearDown() override;
-
-  std::filesystem::path path(const std::string& name) const {
-    return dir_ / name;
-  }
-
-  // Runs `binary` with `args` and waits for it to end.
   ProcessResult run(const char* binary, const std::vector<std::string>& args,
-                    const RunOptions& options = RunOptions()) const;
-
-  std::filesystem::path dir_;
+                    const RunOptions& options = RunOptions()) const {
+    return run_process(binary, args, options, dir_);
+  }
 };
 
 #endif  // FDPRESERVE_TESTS_PROCESS_HARNESS_H_

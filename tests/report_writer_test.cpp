@@ -1,8 +1,8 @@
 // The report writer: the report gets every line queued, in order, each with
 // its line break, whatever the lines' lengths and however little room the
 // queue has; a line is written without waiting for more; a failed write
-// ends the run with the report's message and status.
-#include "report_writer.h"
+// is given back to the caller.
+#include "tools/fdpreserve/report_writer.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +12,13 @@
 #include <thread>
 #include <vector>
 
-#include "messages.h"
-#include "process_harness.h"
+#include "temp_dir.h"
 #include "test_support.h"
 
 namespace {
 
 // Each test gets a directory of its own for its report.
-class ReportWriterTest : public ProcessTest {};
+class ReportWriterTest : public TempDirTest {};
 
 // Lines of `length` bytes whose line breaks and the queue's chunks fill
 // `total` bytes in all.
@@ -107,26 +106,40 @@ TEST_F(ReportWriterTest, EachLineWrittenWithoutWaitingForMore) {
   std::fclose(report);
 }
 
-// A write the disk refuses ends the run at once with the report's message
-// and status, from the writing thread and from a line written directly.
-TEST(ReportWriterDeathTest, RefusedWriteEndsTheRun) {
-  GTEST_FLAG_SET(death_test_style, "threadsafe");
+// A write the disk refuses is given back to the caller: from the writing
+// thread, from a line written directly and from a line after finish(),
+// copy_line() or finish() says so, and every later call says so too.
+TEST(ReportWriter, RefusedWriteIsGivenBack) {
   const std::vector<Case> cases = {
       {"short lines", lines_of(20, 1000)},
       {"a line too long for a chunk", {std::string(kReportChunkBytes, 'L')}},
+      {"many chunks of short lines", lines_of(40, 40 * kReportChunkBytes)},
   };
   for (const Case& c : cases) {
-    EXPECT_EXIT(
-        {
-          std::FILE* full = std::fopen("/dev/full", "w");
-          if (full == nullptr) std::_Exit(99);
-          ReportWriter writer(full);
-          for (const std::string& line : c.lines) writer.copy_line(line);
-          writer.finish();
-          std::_Exit(0);
-        },
-        testing::ExitedWithCode(kStatusOutput), "^Output filet nem tudtam")
-        << c.name;
+    for (bool after_finish : {false, true}) {
+      std::FILE* full = std::fopen("/dev/full", "w");
+      ASSERT_NE(full, nullptr);
+      {
+        ReportWriter writer(full, 2);
+        if (after_finish) {
+          EXPECT_TRUE(writer.finish()) << c.name;
+        }
+        bool refused = false;
+        for (const std::string& line : c.lines) {
+          if (!writer.copy_line(line)) {
+            refused = true;
+            break;
+          }
+        }
+        EXPECT_FALSE(writer.finish()) << c.name << ", " << after_finish;
+        EXPECT_FALSE(writer.copy_line("more")) << c.name;
+        EXPECT_FALSE(writer.finish()) << c.name;
+        if (after_finish) {
+          EXPECT_TRUE(refused) << c.name;
+        }
+      }
+      std::fclose(full);
+    }
   }
 }
 

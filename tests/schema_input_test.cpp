@@ -4,8 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "process_harness.h"
+#include "fdpreserve/line_digest.h"
+#include "fdpreserve/schema_file.h"
 #include "random_inputs.h"
+#include "schema/schema_lists_internal.h"
+#include "temp_dir.h"
 #include "test_support.h"
 
 using namespace std::string_literals;
@@ -321,7 +324,7 @@ TEST(SchemaInput, StopsWhenTheSinkRefuses) {
 // status, and the digest of the lines the sink would have seen. The shares
 // are made a few bytes long, so that their bounds fall everywhere: inside
 // names, on line feeds, between a carriage return and its line feed.
-class SchemaFileTest : public ProcessTest {
+class SchemaFileTest : public TempDirTest {
  protected:
   void expect_same_as_one_read(const std::string& text) {
     LineDigest expected_digest;
@@ -352,16 +355,17 @@ class SchemaFileTest : public ProcessTest {
           const auto a = static_cast<AttributeId>(id);
           ASSERT_EQ(schema.names.name(a), expected.names.name(a)) << where;
         }
-        EXPECT_EQ(schema.decomposition.ids, expected.decomposition.ids)
+        using Lists = SchemaListsInternal;
+        EXPECT_EQ(Lists::ids(schema.decomposition),
+                  Lists::ids(expected.decomposition))
             << where;
-        EXPECT_EQ(schema.decomposition.starts, expected.decomposition.starts)
-            << where;
+        EXPECT_TRUE(schema.decomposition == expected.decomposition) << where;
         const DependencyList& got = schema.dependencies;
         const DependencyList& want = expected.dependencies;
-        EXPECT_EQ(got.ids, want.ids) << where;
-        EXPECT_EQ(got.ends, want.ends) << where;
-        EXPECT_EQ(got.left_sizes, want.left_sizes) << where;
-        EXPECT_EQ(got.long_lefts, want.long_lefts) << where;
+        EXPECT_EQ(Lists::ids(got), Lists::ids(want)) << where;
+        EXPECT_EQ(Lists::ends(got), Lists::ends(want)) << where;
+        EXPECT_EQ(Lists::left_sizes(got), Lists::left_sizes(want)) << where;
+        EXPECT_EQ(Lists::long_lefts(got), Lists::long_lefts(want)) << where;
       }
     }
   }

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "fdpreserve/schema_input.h"
 #include "reference_analysis.h"
-#include "schema_input.h"
 
 // Reads `text` as an input file; the lines handed to the sink go to `lines`.
 inline SchemaInput read_text(const std::string& text,

@@ -17,7 +17,8 @@
 #include <string>
 #include <vector>
 
-#include "attributes.h"
+#include "fdpreserve/attribute_names.h"
+#include "fdpreserve/schema.h"
 
 namespace reference {
 

@@ -1,0 +1,96 @@
+// closure_memo.cpp: the memo of closures inside components.
+#include "analysis/closure_memo.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr std::size_t kFirstSlots = 1024;
+
+std::uint64_t hash_key(std::uint32_t c, const MaskWord* words,
+                       std::size_t count) {
+  std::uint64_t h = 0x9E3779B97F4A7C15ull * (c + 1ull);
+  for (std::size_t i = 0; i < count; ++i) {
+    h ^= words[i] + 0x9E3779B97F4A7C15ull + (h << 6) + (h >> 2);
+    h *= 0xFF51AFD7ED558CCDull;
+    h ^= h >> 33;
+  }
+  return h;
+}
+
+}  // namespace
+
+ClosureMemo::ClosureMemo(std::size_t word_limit)
+    : slots_(kFirstSlots), word_limit_(word_limit) {}
+
+std::size_t ClosureMemo::probe(std::uint64_t hash, std::uint32_t c,
+                               const MaskWord* key, std::size_t words) const {
+  const std::size_t mask = slots_.size() - 1;
+  for (std::size_t i = hash & mask;; i = (i + 1) & mask) {
+    const Slot& slot = slots_[i];
+    if (slot.offset == kEmpty) return i;
+    if (slot.hash == hash && slot.component == c &&
+        std::equal(key, key + words,
+                   words_.begin() + static_cast<std::ptrdiff_t>(slot.offset))) {
+      return i;
+    }
+  }
+}
+
+ClosureMemo::Place ClosureMemo::find(std::uint32_t c, const MaskWord* key,
+                                     std::size_t words) const {
+  const std::uint64_t hash = hash_key(c, key, words);
+  const std::size_t slot = probe(hash, c, key, words);
+  const std::size_t offset = slots_[slot].offset;
+  return {hash, slot, offset == kEmpty ? nullptr : &words_[offset + words]};
+}
+
+void ClosureMemo::insert(Place place, std::uint32_t c, const MaskWord* key,
+                         const MaskWord* value, std::size_t words) {
+  if (words_.size() + 2 * words > word_limit_) {
+    slots_.assign(slots_.size(), Slot{});
+    words_.clear();
+    entries_ = 0;
+    place.slot = probe(place.hash, c, key, words);
+  }
+  Slot& slot = slots_[place.slot];
+  slot.hash = place.hash;
+  slot.component = c;
+  slot.offset = words_.size();
+  words_.insert(words_.end(), key, key + words);
+  words_.insert(words_.end(), value, value + words);
+  if (++entries_ * 2 > slots_.size()) grow();
+}
+
+void ClosureMemo::grow() {
+  std::vector<Slot> old;
+  old.swap(slots_);
+  slots_.assign(old.size() * 2, Slot{});
+  const std::size_t mask = slots_.size() - 1;
+  for (const Slot& slot : old) {
+    if (slot.offset == kEmpty) continue;
+    std::size_t i = slot.hash & mask;
+    while (slots_[i].offset != kEmpty) i = (i + 1) & mask;
+    slots_[i] = slot;
+  }
+}
+
+ComponentClosures::ComponentClosures(const AnalysisIndex& index,
+                                     const AnalysisTuning& tuning)
+    : index_(index),
+      counting_(index, tuning.first_stamp),
+      memo_(tuning.memo_word_limit) {}
+
+bool ComponentClosures::memoized_closure(std::uint32_t c, const Mask& seed,
+                                         std::size_t budget, Mask* result) {
+  AttributeSet target = component_at(index_.decomposition(), c);
+  const std::size_t words = mask_words(target.size());
+  ClosureMemo::Place place = memo_.find(c, seed.data(), words);
+  if (place.value != nullptr) {
+    result->assign(place.value, place.value + words);
+    return true;
+  }
+  if (!counting_.raw_closure(target, seed, budget, result)) return false;
+  memo_.insert(place, c, seed.data(), result->data(), words);
+  return true;
+}

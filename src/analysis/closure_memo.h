@@ -1,0 +1,92 @@
+// closure_memo.h: closures inside components, memoized.
+//
+// The preservation test asks again and again for closure(W) & R, W being
+// the part of Z inside component R. ComponentClosures answers from a memo
+// keyed by the component and W (a mask over its positions) when it can,
+// and otherwise runs the counting closure and keeps its answer. Past a
+// size limit the memo is dropped and started afresh, so it never holds
+// more than that many words. Nothing here fails except by running out of
+// memory.
+#ifndef FDPRESERVE_ANALYSIS_CLOSURE_MEMO_H_
+#define FDPRESERVE_ANALYSIS_CLOSURE_MEMO_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "analysis/analysis_index.h"
+#include "analysis/counting_closure.h"
+#include "analysis/tuning_internal.h"
+#include "fdpreserve/bit_mask.h"
+
+// A hash table from (component, key mask) to a value mask of the same size.
+class ClosureMemo {
+ public:
+  explicit ClosureMemo(std::size_t word_limit);
+
+  // Where a key is, or belongs.
+  struct Place {
+    std::uint64_t hash;
+    std::size_t slot;
+    const MaskWord* value;  // the stored value, or nullptr when absent
+  };
+
+  // Looks up the `words` words of `key` for component `c`.
+  Place find(std::uint32_t c, const MaskWord* key, std::size_t words) const;
+  // Stores `value` for a key that find() gave `place` for, with nothing
+  // inserted since.
+  void insert(Place place, std::uint32_t c, const MaskWord* key,
+              const MaskWord* value, std::size_t words);
+
+ private:
+  struct Slot {
+    std::uint64_t hash = 0;
+    std::size_t offset = kEmpty;  // key words, then as many value words
+    std::uint32_t component = 0;
+  };
+  static constexpr std::size_t kEmpty = static_cast<std::size_t>(-1);
+
+  std::size_t probe(std::uint64_t hash, std::uint32_t c, const MaskWord* key,
+                    std::size_t words) const;
+  void grow();
+
+  std::vector<Slot> slots_;  // a power-of-two size
+  Mask words_;
+  std::size_t entries_ = 0;
+  std::size_t word_limit_;
+};
+
+class ComponentClosures {
+ public:
+  // For the lists of `index`, which it must not outlive.
+  ComponentClosures(const AnalysisIndex& index, const AnalysisTuning& tuning);
+
+  // Sets *result to closure(W) & R for component `c` and W the non-empty
+  // mask `seed` over its positions, from the memo when it is there. Held to
+  // `budget` (see CountingClosure), it may give up and return false, with
+  // *result unspecified and nothing kept.
+  bool memoized_closure(std::uint32_t c, const Mask& seed, std::size_t budget,
+                        Mask* result);
+
+  // The counting closure itself, unmemoized (see CountingClosure).
+  bool raw_closure(AttributeSet target, const Mask& seed, std::size_t budget,
+                   Mask* result) {
+    return counting_.raw_closure(target, seed, budget, result);
+  }
+
+  // Whether the attribute at `position` of `target` alone reaches all of
+  // it (see CountingClosure::reaches_whole).
+  bool reaches_whole(AttributeSet target, std::size_t position,
+                     std::size_t budget, bool* all) {
+    return counting_.reaches_whole(target, position, budget, all);
+  }
+
+  const AnalysisIndex& index() const { return index_; }
+
+ private:
+  const AnalysisIndex& index_;
+  CountingClosure counting_;
+  ClosureMemo memo_;
+};
+
+#endif  // FDPRESERVE_ANALYSIS_CLOSURE_MEMO_H_

@@ -1,0 +1,203 @@
+// counting_closure.cpp: the counting closure inside a target set.
+#include "analysis/counting_closure.h"
+
+#include <algorithm>
+#include <new>
+
+#include "fdpreserve/stamps.h"
+#include "schema/schema_lists_internal.h"
+
+namespace {
+
+// `count` zero bytes from calloc(); running out of memory is met as
+// operator new meets it.
+std::uint8_t* zeroed_bytes(std::size_t count) {
+  for (;;) {
+    if (void* bytes = std::calloc(count == 0 ? 1 : count, 1)) {
+      return static_cast<std::uint8_t*>(bytes);
+    }
+    const std::new_handler handler = std::get_new_handler();
+    if (handler == nullptr) throw std::bad_alloc();
+    handler();
+  }
+}
+
+}  // namespace
+
+CountingClosure::CountingClosure(const AnalysisIndex& index,
+                                 std::uint32_t first_stamp)
+    : index_(index), stamp_(first_stamp) {}
+
+void CountingClosure::allocate() {
+  const std::size_t attributes = index_.attribute_count();
+  in_closure_.assign(attributes, 0);
+  in_target_.assign(attributes, 0);
+  position_.assign(attributes, 0);
+  missing_size_ = index_.adding_count();
+  missing_.reset(zeroed_bytes(missing_size_));
+  allocated_ = true;
+}
+
+void CountingClosure::clear_missing() {
+  if (touched_all_) {
+    std::fill(missing_.get(), missing_.get() + missing_size_, 0);
+  } else {
+    for (std::uint32_t d : touched_) missing_[d] = 0;
+  }
+  touched_.clear();
+  touched_all_ = false;
+  for (std::uint32_t slot : long_touched_) long_missing_[slot] = 0;
+  long_touched_.clear();
+}
+
+bool CountingClosure::raw_closure(AttributeSet target, const Mask& seed,
+                                  std::size_t budget, Mask* result) {
+  std::size_t covered = 0;
+  return close(target, &seed, 0, budget, result, &covered);
+}
+
+bool CountingClosure::reaches_whole(AttributeSet target, std::size_t position,
+                                    std::size_t budget, bool* all) {
+  std::size_t covered = 0;
+  if (!close(target, nullptr, position, budget, nullptr, &covered)) {
+    return false;
+  }
+  *all = covered == target.size();
+  return true;
+}
+
+bool CountingClosure::close(AttributeSet target, const Mask* seed,
+                            std::size_t position, std::size_t budget,
+                            Mask* result, std::size_t* covered_out) {
+  if (!allocated_) allocate();
+  clear_missing();
+  next_stamp(&stamp_, {&in_closure_, &in_target_});
+  const std::uint32_t stamp = stamp_;
+  const DependencyList& list = index_.dependencies();
+  const std::size_t size = target.size();
+  if (result != nullptr) *result = *seed;
+  queue_.clear();
+  std::size_t& covered = *covered_out;
+  // A small target is marked name by name, so that a name added is found
+  // in it at once; a wide one is searched instead, so that a closure that
+  // adds little costs little however wide its target.
+  const bool marked = size <= kMarkedTarget;
+  if (marked) {
+    for (std::size_t p = 0; p < size; ++p) {
+      const AttributeId id = target.first[p];
+      in_target_[id] = stamp;
+      position_[id] = static_cast<std::uint32_t>(p);
+    }
+  }
+  auto seed_with = [&](std::size_t p) {
+    const AttributeId id = target.first[p];
+    in_closure_[id] = stamp;
+    queue_.push_back(id);
+    ++covered;
+  };
+  if (seed == nullptr) {
+    seed_with(position);
+  } else {
+    for (std::size_t w = 0; w < seed->size(); ++w) {
+      for_each_bit((*seed)[w], w, seed_with);
+    }
+  }
+  auto add = [&](AttributeId id) {
+    if (in_closure_[id] == stamp) return;
+    in_closure_[id] = stamp;
+    queue_.push_back(id);
+    if (marked) {
+      if (in_target_[id] != stamp) return;
+      if (result != nullptr) mask_set(result->data(), position_[id]);
+      ++covered;
+      return;
+    }
+    const AttributeId* at = std::lower_bound(target.begin(), target.end(), id);
+    if (at != target.end() && *at == id) {
+      if (result != nullptr) {
+        mask_set(result->data(), static_cast<std::size_t>(at - target.begin()));
+      }
+      ++covered;
+    }
+  };
+  const AttributeId* single_rights = index_.single_rights();
+  auto fire = [&](std::size_t d) {
+    const AttributeId right = single_rights[d];
+    if (right != AnalysisIndex::kManyRight) {
+      add(right);
+      return;
+    }
+    for (AttributeId id :
+         dependency_at(list, index_.adding_dependency(d)).right) {
+      add(id);
+    }
+  };
+  if (covered == size) return true;
+  const std::uint8_t* left_sizes = index_.adding_left_sizes();
+  std::uint8_t* missing = missing_.get();
+  const std::size_t touched_limit = this->touched_limit();
+  // The count of a long left side, kept apart at its place among the
+  // list's long left sides.
+  const LongLefts& long_lefts = SchemaListsInternal::long_lefts(list);
+  auto long_count = [&](std::uint32_t d) -> std::uint32_t& {
+    const auto i = static_cast<std::uint32_t>(index_.adding_dependency(d));
+    const auto at =
+        std::lower_bound(long_lefts.begin(), long_lefts.end(),
+                         std::pair<std::uint32_t, std::uint32_t>(i, 0));
+    const auto slot = static_cast<std::size_t>(at - long_lefts.begin());
+    if (long_missing_.empty()) long_missing_.assign(long_lefts.size(), 0);
+    std::uint32_t& count = long_missing_[slot];
+    if (count == 0) {
+      count = at->second;
+      long_touched_.push_back(static_cast<std::uint32_t>(slot));
+    }
+    return count;
+  };
+  for (std::uint32_t d : index_.empty_left()) fire(d);
+  for (std::size_t head = 0; head < queue_.size() && covered < size; ++head) {
+    IndexRange led = index_.dependencies_led_by(queue_[head]);
+    const std::uint32_t* last = led.last;
+    const std::size_t length = static_cast<std::size_t>(last - led.first);
+    if (length > budget) last = led.first + budget;
+    budget -= static_cast<std::size_t>(last - led.first);
+    for (const std::uint32_t* k = led.first; k != last; ++k) {
+      const std::uint32_t d = *k;
+      // A dependency whose one right attribute is already in the closure
+      // can add nothing; its count is not needed.
+      const AttributeId right = single_rights[d];
+      if (right != AnalysisIndex::kManyRight && in_closure_[right] == stamp) {
+        continue;
+      }
+      std::uint8_t m = missing[d];
+      if (m == 0) {
+        // Met for the first time: a left side of one attribute fires at
+        // once and leaves nothing to clear.
+        m = left_sizes[d];
+        if (m > 1) {
+          if (touched_.size() < touched_limit) {
+            touched_.push_back(d);
+          } else {
+            touched_all_ = true;
+          }
+        }
+        if (m == SchemaListsInternal::kLongLeft) {
+          missing[d] = kLongMissing;
+          m = kLongMissing;
+        }
+      }
+      bool fires;
+      if (m == kLongMissing) {
+        fires = --long_count(d) == 0;
+      } else {
+        missing[d] = static_cast<std::uint8_t>(m - 1);
+        fires = m == 1;
+      }
+      if (fires) {
+        fire(d);
+        if (covered == size) return true;
+      }
+    }
+    if (last != led.last) return false;
+  }
+  return true;
+}

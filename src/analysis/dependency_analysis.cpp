@@ -1,0 +1,194 @@
+// dependency_analysis.cpp: the door to the analysis. It owns the index
+// and a checker on it (the closures and their memo, the saturation masks
+// and the worklist of Z) and asks it.
+#include "fdpreserve/dependency_analysis.h"
+
+#include <algorithm>
+#include <atomic>
+#include <iterator>
+
+#include "analysis/analysis_index.h"
+#include "analysis/counting_closure.h"
+#include "analysis/preservation_checker.h"
+#include "analysis/tuning_internal.h"
+#include "fdpreserve/bit_mask.h"
+#include "fdpreserve/parallel_jobs.h"
+
+namespace {
+
+// Dependencies are handed to the threads of lost() in blocks of this many.
+constexpr std::size_t kLostBlock = 4096;
+
+}  // namespace
+
+// The index of the lists, and a checker on it for the questions asked one
+// by one.
+struct Analysis::Rep {
+  Rep(const Decomposition& decomposition, const DependencyList& dependencies,
+      const AnalysisOptions& options, const AnalysisTuning& tuning)
+      : index(decomposition, dependencies, 0, thread_count(options.threads),
+              tuning.min_dependencies_per_slice),
+        checker(index, tuning),
+        options(options),
+        tuning(tuning) {}
+
+  AnalysisIndex index;
+  PreservationChecker checker;
+  AnalysisOptions options;
+  AnalysisTuning tuning;
+};
+
+Analysis::Analysis(const Decomposition& decomposition,
+                   const DependencyList& dependencies,
+                   const AnalysisOptions& options)
+    : Analysis(decomposition, dependencies, options, AnalysisTuning()) {}
+
+Analysis::Analysis(const Decomposition& decomposition,
+                   const DependencyList& dependencies,
+                   const AnalysisOptions& options, const AnalysisTuning& tuning)
+    : rep_(std::make_unique<Rep>(decomposition, dependencies, options,
+                                 tuning)) {}
+Analysis::~Analysis() = default;
+Analysis::Analysis(Analysis&&) noexcept = default;
+Analysis& Analysis::operator=(Analysis&&) noexcept = default;
+
+bool Analysis::preserves(std::size_t index) {
+  return rep_->checker.preserves(index);
+}
+
+std::vector<AttributeId> Analysis::reach(std::size_t index) {
+  std::vector<AttributeId> z;
+  rep_->checker.trace(index, true, &z, nullptr);
+  std::sort(z.begin(), z.end());
+  return z;
+}
+
+std::vector<DerivationStep> Analysis::derivation(std::size_t index) {
+  std::vector<DerivationStep> steps;
+  rep_->checker.trace(index, false, nullptr, &steps);
+  return steps;
+}
+
+bool Analysis::closure_holds(const std::vector<AttributeId>& set,
+                             const std::vector<AttributeId>& goal) {
+  if (set.empty()) return goal.empty();
+  // The closure is taken inside set | goal, so it stops once it holds both.
+  std::vector<AttributeId> target;
+  std::set_union(set.begin(), set.end(), goal.begin(), goal.end(),
+                 std::back_inserter(target));
+  Mask seed;
+  mask_clear(&seed, target.size());
+  for (std::size_t p = 0, k = 0; p < target.size(); ++p) {
+    while (k < set.size() && set[k] < target[p]) ++k;
+    if (k < set.size() && set[k] == target[p]) mask_set(seed.data(), p);
+  }
+  Mask closed;
+  rep_->checker.closures().raw_closure(
+      {target.data(), target.data() + target.size()}, seed,
+      CountingClosure::kNoBudget, &closed);
+  return mask_count(closed) == target.size();
+}
+
+std::size_t Analysis::count_preserved() {
+  const std::size_t n = dependency_count(rep_->index.dependencies());
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (rep_->checker.preserves(i)) ++count;
+  }
+  return count;
+}
+
+std::vector<std::size_t> Analysis::lost() {
+  Rep& rep = *rep_;
+  const std::size_t n = dependency_count(rep.index.dependencies());
+  const std::size_t threads = std::min(
+      thread_count(rep.options.threads),
+      n / std::max<std::size_t>(rep.tuning.min_dependencies_per_slice, 1));
+  std::vector<std::size_t> lost;
+  if (threads < 2) {
+    for (std::size_t i = 0; i < n; ++i) {
+      if (!rep.checker.preserves(i)) lost.push_back(i);
+    }
+    return lost;
+  }
+  // Each thread takes the next block not yet taken, with a checker of its
+  // own on the shared index, and keeps the numbers it finds lost; the
+  // blocks come in order, so that each thread's numbers ascend.
+  std::atomic<std::size_t> next_block{0};
+  std::vector<std::vector<std::size_t>> found(threads);
+  auto work = [&](std::size_t t) {
+    PreservationChecker checker(rep.index, rep.tuning);
+    for (;;) {
+      const std::size_t first = next_block.fetch_add(kLostBlock);
+      if (first >= n) return;
+      const std::size_t last = std::min(n, first + kLostBlock);
+      for (std::size_t i = first; i < last; ++i) {
+        if (!checker.preserves(i)) found[t].push_back(i);
+      }
+    }
+  };
+  run_jobs(threads, work);
+  for (const std::vector<std::size_t>& part : found) {
+    lost.insert(lost.end(), part.begin(), part.end());
+  }
+  std::sort(lost.begin(), lost.end());
+  return lost;
+}
+
+std::size_t Analysis::leading_preserved() {
+  const std::size_t n = dependency_count(rep_->index.dependencies());
+  std::size_t count = 0;
+  while (count < n && rep_->checker.preserves(count)) ++count;
+  return count;
+}
+
+namespace {
+
+std::size_t bound_of(AttributeSet set) {
+  return set.empty() ? 0 : set.last[-1] + std::size_t{1};
+}
+
+}  // namespace
+
+std::vector<AttributeId> closure(AttributeSet set,
+                                 const DependencyList& dependencies) {
+  if (set.empty()) return {};
+  // Every attribute is the target, so the closure runs to its end.
+  const Decomposition none;
+  AnalysisIndex index(none, dependencies, bound_of(set));
+  std::vector<AttributeId> all(index.attribute_count());
+  for (std::size_t i = 0; i < all.size(); ++i) {
+    all[i] = static_cast<AttributeId>(i);
+  }
+  Mask seed;
+  mask_clear(&seed, all.size());
+  for (AttributeId id : set) mask_set(seed.data(), id);
+  Mask closed;
+  CountingClosure counting(index, AnalysisTuning().first_stamp);
+  counting.raw_closure({all.data(), all.data() + all.size()}, seed,
+                       CountingClosure::kNoBudget, &closed);
+  std::vector<AttributeId> result;
+  for (AttributeId id : all) {
+    if (mask_test(closed.data(), id)) result.push_back(id);
+  }
+  return result;
+}
+
+bool preserves(const Dependency& dependency, const Decomposition& decomposition,
+               const DependencyList& dependencies) {
+  const AnalysisIndex index(
+      decomposition, dependencies,
+      std::max(bound_of(dependency.left), bound_of(dependency.right)));
+  PreservationChecker checker(index, AnalysisTuning());
+  return checker.preserves(dependency);
+}
+
+std::size_t count_preserved(const Decomposition& decomposition,
+                            const DependencyList& dependencies) {
+  return Analysis(decomposition, dependencies).count_preserved();
+}
+
+std::size_t leading_preserved(const Decomposition& decomposition,
+                              const DependencyList& dependencies) {
+  return Analysis(decomposition, dependencies).leading_preserved();
+}

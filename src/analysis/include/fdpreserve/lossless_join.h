@@ -1,0 +1,54 @@
+// lossless_join.h: whether the join of a decomposition's components is
+// lossless under the dependency list, by the chase.
+//
+// The tableau has one row per component and one column per name of the
+// components and the dependencies. A row starts with the distinguished
+// symbol in the columns of its component's names and a symbol of its own
+// everywhere else. A dependency X -> Y makes rows that agree on every
+// column of X agree on every column of Y (a dependency with an empty left
+// side makes all rows agree on Y): their symbols in each column of Y become
+// one, the distinguished symbol winning. When nothing changes any more, the
+// join is lossless exactly when some row is distinguished in every column
+// of a name that the components hold. With no components it is not.
+//
+// Symbols are equated with a union-find per column, kept sparse when the
+// tableau is large, and a worklist revisits only the dependencies whose
+// left side holds a column that just changed. Cost: each dependency is
+// visited once, and again each time a column of its left side changes
+// (at most once per row and column); a visit groups the rows that can
+// agree on X, which costs O(r log r) for r rows of the left side's
+// sparsest column. Nothing here fails except by running out of memory.
+#ifndef FDPRESERVE_LOSSLESS_JOIN_H_
+#define FDPRESERVE_LOSSLESS_JOIN_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "fdpreserve/schema.h"
+
+struct LosslessJoin {
+  bool lossless = false;
+  // When lossless: the component (from 0) whose row became distinguished
+  // in every column of the components' names, the first such one.
+  std::size_t row = 0;
+};
+
+// The final tableau: `columns` are the ids of the names of the components
+// and the dependencies, ascending; the symbol of row r in column j is
+// symbols[r * columns.size() + j]: kDistinguished, or the number (from 0)
+// of the first row whose own symbol it is, the row that shares it with the
+// others.
+struct JoinTableau {
+  static constexpr std::uint32_t kDistinguished = 0xFFFFFFFFu;
+  std::vector<AttributeId> columns;
+  std::vector<std::uint32_t> symbols;
+};
+
+// Chases the tableau of `decomposition` under `dependencies`. When
+// `tableau` is not null it is set to the final tableau.
+LosslessJoin chase_lossless_join(const Decomposition& decomposition,
+                                 const DependencyList& dependencies,
+                                 JoinTableau* tableau);
+
+#endif  // FDPRESERVE_LOSSLESS_JOIN_H_

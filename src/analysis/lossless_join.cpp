@@ -1,0 +1,244 @@
+// lossless_join.cpp: the chase over a union-find of symbols per column.
+#include "fdpreserve/lossless_join.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "analysis/analysis_index.h"
+#include "schema/schema_lists_internal.h"
+
+namespace {
+
+// Tableaux of at most this many cells keep their symbols in plain arrays;
+// larger ones in hash tables holding only the cells that changed.
+constexpr std::size_t kDenseCells = std::size_t{1} << 22;
+
+// The symbols of the tableau. A node is a cell (column, row); node `rows`
+// of each column stands for the distinguished symbol. Every cell starts as
+// its own symbol; those of a component's names start joined to the
+// distinguished one.
+class ChaseSymbols {
+ public:
+  ChaseSymbols(std::size_t rows, std::size_t columns)
+      : rows_(static_cast<std::uint32_t>(rows)),
+        dense_((rows + 1) * columns <= kDenseCells) {
+    if (dense_) {
+      parent_.resize((rows + 1) * columns);
+      for (std::size_t i = 0; i < parent_.size(); ++i) {
+        parent_[i] = static_cast<std::uint32_t>(i % (rows + 1));
+      }
+      listed_.assign((rows + 1) * columns, 0);
+    }
+  }
+
+  std::uint32_t distinguished() const { return rows_; }
+
+  // The root of the symbol of row `r` in column `a`: `rows` when it is the
+  // distinguished one, else the smallest row sharing it.
+  std::uint32_t find(AttributeId a, std::uint32_t r) {
+    std::uint32_t root = r;
+    for (std::uint32_t next; (next = parent(a, root)) != root;) root = next;
+    for (std::uint32_t next; (next = parent(a, r)) != root;) {
+      set_parent(a, r, root);
+      r = next;
+    }
+    return root;
+  }
+
+  // Makes the symbols of rows r1 and r2 in column `a` one; true when they
+  // were two.
+  bool unite(AttributeId a, std::uint32_t r1, std::uint32_t r2) {
+    std::uint32_t x = find(a, r1), y = find(a, r2);
+    if (x == y) return false;
+    if (y < x) std::swap(x, y);
+    // The distinguished node, the largest, wins; else the smaller row.
+    if (y == rows_) {
+      set_parent(a, x, rows_);
+    } else {
+      set_parent(a, y, x);
+    }
+    return true;
+  }
+
+  // Marks row `r` of column `a` as one that may share its symbol; true the
+  // first time.
+  bool list(AttributeId a, std::uint32_t r) {
+    if (dense_) {
+      std::uint8_t& flag = listed_[node(a, r)];
+      if (flag) return false;
+      flag = 1;
+      return true;
+    }
+    return listed_sparse_.insert(node(a, r)).second;
+  }
+
+ private:
+  std::size_t node(AttributeId a, std::uint32_t r) const {
+    return static_cast<std::size_t>(a) * (rows_ + std::size_t{1}) + r;
+  }
+  std::uint32_t parent(AttributeId a, std::uint32_t r) const {
+    if (dense_) return parent_[node(a, r)];
+    auto it = parent_sparse_.find(node(a, r));
+    return it == parent_sparse_.end() ? r : it->second;
+  }
+  void set_parent(AttributeId a, std::uint32_t r, std::uint32_t p) {
+    if (dense_) {
+      parent_[node(a, r)] = p;
+    } else {
+      parent_sparse_[node(a, r)] = p;
+    }
+  }
+
+  std::uint32_t rows_;
+  bool dense_;
+  std::vector<std::uint32_t> parent_;
+  std::vector<std::uint8_t> listed_;
+  std::unordered_map<std::size_t, std::uint32_t> parent_sparse_;
+  std::unordered_set<std::size_t> listed_sparse_;
+};
+
+}  // namespace
+
+LosslessJoin chase_lossless_join(const Decomposition& decomposition,
+                                 const DependencyList& dependencies,
+                                 JoinTableau* tableau) {
+  const AnalysisIndex index(decomposition, dependencies);
+  const std::size_t rows = component_count(decomposition);
+  const std::size_t columns = index.attribute_count();
+  ChaseSymbols symbols(rows, columns);
+  const std::uint32_t d = symbols.distinguished();
+
+  // The rows of each column that may share their symbol with another row:
+  // at first those of the components holding the name.
+  std::vector<std::vector<std::uint32_t>> listed(columns);
+  std::vector<std::uint8_t> used(columns, 0);  // a name of either list
+  std::vector<std::uint8_t> held(columns, 0);  // a name of a component
+  for (std::size_t r = 0; r < rows; ++r) {
+    for (AttributeId a : component_at(decomposition, r)) {
+      const std::uint32_t row = static_cast<std::uint32_t>(r);
+      symbols.unite(a, row, d);
+      symbols.list(a, row);
+      listed[a].push_back(row);
+      used[a] = held[a] = 1;
+    }
+  }
+  for (AttributeId a : SchemaListsInternal::ids(dependencies)) used[a] = 1;
+
+  // The worklist holds adding numbers (see AnalysisIndex): a dependency with
+  // an empty right side changes nothing.
+  const std::size_t n = index.adding_count();
+  std::vector<std::uint32_t> worklist;
+  std::vector<std::uint8_t> queued(n, 1);
+  worklist.reserve(n);
+  for (std::size_t k = 0; k < n; ++k) {
+    worklist.push_back(static_cast<std::uint32_t>(k));
+  }
+  // Joins the symbols of `group` in every column of `right`, and queues
+  // the dependencies led by a column that changed.
+  auto agree_on = [&](const std::vector<std::uint32_t>& group,
+                      AttributeSet right) {
+    for (AttributeId a : right) {
+      bool changed = false;
+      for (std::size_t k = 1; k < group.size(); ++k) {
+        if (symbols.unite(a, group[0], group[k])) changed = true;
+      }
+      if (!changed) continue;
+      for (std::uint32_t row : group) {
+        if (symbols.list(a, row)) listed[a].push_back(row);
+      }
+      for (std::uint32_t i : index.dependencies_led_by(a)) {
+        if (!queued[i]) {
+          queued[i] = 1;
+          worklist.push_back(i);
+        }
+      }
+    }
+  };
+
+  std::vector<std::uint32_t> all_rows(rows), candidates, group;
+  for (std::size_t r = 0; r < rows; ++r) {
+    all_rows[r] = static_cast<std::uint32_t>(r);
+  }
+  std::vector<std::uint32_t> keys, order;
+  for (std::size_t head = 0; head < worklist.size(); ++head) {
+    const std::uint32_t k = worklist[head];
+    queued[k] = 0;
+    const Dependency dep =
+        dependency_at(dependencies, index.adding_dependency(k));
+    if (rows < 2) continue;
+    if (dep.left.empty()) {
+      agree_on(all_rows, dep.right);
+      continue;
+    }
+    // Only rows that share their symbol in every column of X can agree on
+    // X: start from the left side's column with the fewest of them.
+    AttributeId pivot = dep.left.first[0];
+    for (AttributeId a : dep.left) {
+      if (listed[a].size() < listed[pivot].size()) pivot = a;
+    }
+    if (listed[pivot].size() < 2) continue;
+    candidates = listed[pivot];
+    const std::size_t width = dep.left.size();
+    keys.resize(candidates.size() * width);
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+      std::size_t j = 0;
+      for (AttributeId a : dep.left) {
+        keys[c * width + j++] = symbols.find(a, candidates[c]);
+      }
+    }
+    order.resize(candidates.size());
+    for (std::size_t c = 0; c < order.size(); ++c) {
+      order[c] = static_cast<std::uint32_t>(c);
+    }
+    auto key_less = [&](std::uint32_t x, std::uint32_t y) {
+      const std::uint32_t* kx = keys.data() + x * width;
+      const std::uint32_t* ky = keys.data() + y * width;
+      return std::lexicographical_compare(kx, kx + width, ky, ky + width);
+    };
+    std::sort(order.begin(), order.end(), key_less);
+    for (std::size_t start = 0; start < order.size();) {
+      std::size_t end = start + 1;
+      while (end < order.size() && !key_less(order[start], order[end])) ++end;
+      if (end - start >= 2) {
+        group.clear();
+        for (std::size_t k = start; k < end; ++k) {
+          group.push_back(candidates[order[k]]);
+        }
+        agree_on(group, dep.right);
+      }
+      start = end;
+    }
+  }
+
+  LosslessJoin result;
+  for (std::size_t r = 0; r < rows && !result.lossless; ++r) {
+    bool all = true;
+    for (std::size_t a = 0; a < columns && all; ++a) {
+      if (held[a] && symbols.find(static_cast<AttributeId>(a),
+                                  static_cast<std::uint32_t>(r)) != d) {
+        all = false;
+      }
+    }
+    if (all) {
+      result.lossless = true;
+      result.row = r;
+    }
+  }
+  if (tableau != nullptr) {
+    tableau->columns.clear();
+    for (std::size_t a = 0; a < columns; ++a) {
+      if (used[a]) tableau->columns.push_back(static_cast<AttributeId>(a));
+    }
+    tableau->symbols.clear();
+    for (std::size_t r = 0; r < rows; ++r) {
+      for (AttributeId a : tableau->columns) {
+        const std::uint32_t root =
+            symbols.find(a, static_cast<std::uint32_t>(r));
+        tableau->symbols.push_back(root == d ? JoinTableau::kDistinguished
+                                             : root);
+      }
+    }
+  }
+  return result;
+}

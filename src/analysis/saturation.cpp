@@ -1,0 +1,260 @@
+// saturation.cpp: probing for saturating attributes and following them.
+#include "analysis/saturation.h"
+
+#include <algorithm>
+
+#include "fdpreserve/stamps.h"
+
+namespace {
+
+constexpr AttributeId kNoAttribute = 0xFFFFFFFFu;
+
+}  // namespace
+
+Saturation::Saturation(ComponentClosures* closures,
+                       const AnalysisTuning& tuning)
+    : closures_(*closures),
+      decomposition_(closures->index().decomposition()),
+      index_(closures->index()),
+      probe_budget_(tuning.probe_budget),
+      probes_per_closure_(tuning.probes_per_closure) {
+  const std::size_t components = component_count(decomposition_);
+  mask_starts_.assign(components + 1, 0);
+  for (std::size_t c = 0; c < components; ++c) {
+    mask_starts_[c + 1] =
+        mask_starts_[c] + mask_words(component_at(decomposition_, c).size());
+  }
+  probed_.assign(mask_starts_.back(), 0);
+  saturating_.assign(mask_starts_.back(), 0);
+  run_limit_ = tuning.saturation_run_limit == AnalysisTuning::kAutomatic
+                   ? (std::size_t{1} << 20) + index_.attribute_count()
+                   : tuning.saturation_run_limit;
+}
+
+// Whether the closure of the attribute at `position` alone holds the whole
+// component, looked up once per component and position. With a budget the
+// answer may be a false no, and is then not kept.
+bool Saturation::saturates(std::uint32_t c, std::size_t position,
+                           std::size_t budget) {
+  MaskWord* probed = probed_.data() + mask_starts_[c];
+  MaskWord* saturating = saturating_.data() + mask_starts_[c];
+  if (!mask_test(probed, position)) {
+    bool all = false;
+    if (!closures_.reaches_whole(component_at(decomposition_, c), position,
+                                 budget, &all)) {
+      return false;
+    }
+    mask_set(probed, position);
+    if (all) mask_set(saturating, position);
+  }
+  return mask_test(saturating, position);
+}
+
+void Saturation::shortcut_closure(std::uint32_t c, const Mask& seed,
+                                  Mask* result) {
+  const std::size_t size = component_at(decomposition_, c).size();
+  const std::size_t words = mask_words(size);
+  const MaskWord* probed = probed_.data() + mask_starts_[c];
+  const MaskWord* saturating = saturating_.data() + mask_starts_[c];
+  for (std::size_t w = 0; w < words; ++w) {
+    if (seed[w] & saturating[w]) {
+      mask_fill(result, size);
+      return;
+    }
+  }
+  // A few attributes of W not yet probed are probed first: each closure of
+  // a single attribute is needed only once per component, and a few per
+  // call keep a wide W from costing one closure per attribute.
+  std::size_t probes = probes_per_closure_;
+  for (std::size_t w = 0; w < words && probes > 0; ++w) {
+    for (MaskWord fresh = seed[w] & ~probed[w]; fresh != 0 && probes > 0;
+         fresh &= fresh - 1) {
+      --probes;
+      if (saturates(c, lowest_bit(fresh, w), CountingClosure::kNoBudget)) {
+        mask_fill(result, size);
+        return;
+      }
+    }
+  }
+  closures_.memoized_closure(c, seed, CountingClosure::kNoBudget, result);
+}
+
+bool Saturation::next_successor(Frame* frame, AttributeId* next) {
+  const IndexRange holders = index_.components_of(frame->id);
+  while (frame->k < holders.size()) {
+    const std::uint32_t c = holders.first[frame->k];
+    const AttributeSet r = component_at(decomposition_, c);
+    if (frame->m == 0 && !frame->saturated) {
+      // Whether the attribute saturates this component, probed once; a
+      // probe that gives up counts as a no, which keeps the reach a part of
+      // the true one.
+      const std::size_t position = static_cast<std::size_t>(
+          std::lower_bound(r.begin(), r.end(), frame->id) - r.begin());
+      frame->saturated = saturates(c, position, probe_budget_ * (r.size() + 1));
+      if (!frame->saturated) {
+        ++frame->k;
+        continue;
+      }
+    }
+    while (frame->m < r.size()) {
+      const AttributeId other = r.first[frame->m++];
+      if (other != frame->id) {
+        *next = other;
+        return true;
+      }
+    }
+    ++frame->k;
+    frame->m = 0;
+    frame->saturated = false;
+  }
+  return false;
+}
+
+bool Saturation::keep_reach(const std::vector<AttributeId>& members,
+                            std::size_t lists_from) {
+  // The members, and the runs of every other component they lead to, each
+  // taken once.
+  gathered_.clear();
+  next_stamp(&keep_stamp_, {&list_seen_});
+  const std::uint32_t stamp = keep_stamp_;
+  for (AttributeId id : members) gathered_.push_back({id, id});
+  for (std::size_t k = lists_from; k < led_to_.size(); ++k) {
+    const std::uint32_t list = led_to_[k];
+    if (list_seen_[list - 1] == stamp) continue;
+    list_seen_[list - 1] = stamp;
+    const RunList& runs = run_lists_[list - 1];
+    gathered_.insert(
+        gathered_.end(),
+        runs_.begin() + static_cast<std::ptrdiff_t>(runs.offset),
+        runs_.begin() + static_cast<std::ptrdiff_t>(runs.offset + runs.count));
+  }
+  std::sort(gathered_.begin(), gathered_.end(),
+            [](const Run& x, const Run& y) { return x.first < y.first; });
+  const std::size_t offset = runs_.size();
+  for (const Run& run : gathered_) {
+    if (runs_.size() > offset && run.first <= runs_.back().last + 1ull) {
+      runs_.back().last = std::max(runs_.back().last, run.last);
+    } else {
+      runs_.push_back(run);
+    }
+  }
+  if (runs_.size() > run_limit_) {
+    runs_.resize(offset);
+    runs_spent_ = true;
+    return false;
+  }
+  run_lists_.push_back({offset, runs_.size() - offset});
+  list_seen_.push_back(0);
+  for (AttributeId id : members) {
+    reach_of_[id] = static_cast<std::uint32_t>(run_lists_.size());
+  }
+  return true;
+}
+
+bool Saturation::find_reach(AttributeId root) {
+  if (reach_of_.empty()) {
+    const std::size_t attributes = index_.attribute_count();
+    reach_of_.assign(attributes, 0);
+    met_.assign(attributes, 0);
+    number_.assign(attributes, 0);
+    low_.assign(attributes, 0);
+    on_stack_.assign(attributes, 0);
+  }
+  if (reach_of_[root] != 0) return true;
+  if (runs_spent_) return false;
+  next_stamp(&search_stamp_, {&met_});
+  const std::uint32_t stamp = search_stamp_;
+  std::uint32_t count = 0;
+  auto enter = [&](AttributeId id) {
+    met_[id] = stamp;
+    number_[id] = low_[id] = count++;
+    on_stack_[id] = 1;
+    stack_.push_back(id);
+    path_.push_back({id, 0, 0, false, led_to_.size()});
+  };
+  path_.clear();
+  stack_.clear();
+  led_to_.clear();
+  enter(root);
+  while (!path_.empty()) {
+    AttributeId next;
+    if (next_successor(&path_.back(), &next)) {
+      const AttributeId id = path_.back().id;
+      if (reach_of_[next] != 0) {
+        // A component already known: its runs join those of the open one.
+        led_to_.push_back(reach_of_[next]);
+        continue;
+      }
+      if (met_[next] != stamp) {
+        enter(next);
+      } else if (on_stack_[next]) {
+        low_[id] = std::min(low_[id], number_[next]);
+      }
+      continue;
+    }
+    const AttributeId id = path_.back().id;
+    const std::size_t lists_from = path_.back().lists_from;
+    path_.pop_back();
+    if (!path_.empty()) {
+      const AttributeId parent = path_.back().id;
+      low_[parent] = std::min(low_[parent], low_[id]);
+    }
+    if (low_[id] != number_[id]) continue;
+    // `id` is the first of a strongly connected component, all of whose
+    // successors outside it are known now: the components its members led
+    // to were noted since `id` was entered.
+    members_.clear();
+    for (AttributeId member = kNoAttribute; member != id;) {
+      member = stack_.back();
+      stack_.pop_back();
+      on_stack_[member] = 0;
+      members_.push_back(member);
+    }
+    if (!keep_reach(members_, lists_from)) {
+      for (AttributeId left : stack_) on_stack_[left] = 0;
+      return false;
+    }
+    // In their place, the one just kept joins the component entered before.
+    led_to_.resize(lists_from);
+    led_to_.push_back(reach_of_[id]);
+  }
+  return true;
+}
+
+bool Saturation::reach_holds(AttributeId from, AttributeId id) const {
+  const RunList& list = run_lists_[reach_of_[from] - 1];
+  auto first = runs_.begin() + static_cast<std::ptrdiff_t>(list.offset);
+  auto last = first + static_cast<std::ptrdiff_t>(list.count);
+  auto after = std::upper_bound(
+      first, last, id,
+      [](AttributeId x, const Run& run) { return x < run.first; });
+  return after != first && (after - 1)->last >= id;
+}
+
+bool Saturation::reaches_by_saturation(const Dependency& dependency) {
+  if (run_limit_ == 0) return false;
+  if (dependency.right.empty()) return true;
+  // The reach of one left name after another, until the right side is all
+  // reached: a wide left side whose first names already reach it costs
+  // only theirs.
+  const AttributeId* from = dependency.left.begin();
+  if (from == dependency.left.end() || !find_reach(*from)) {
+    return false;
+  }
+  unreached_.clear();
+  for (AttributeId id : dependency.right) {
+    if (!reach_holds(*from, id)) unreached_.push_back(id);
+  }
+  while (!unreached_.empty()) {
+    if (++from == dependency.left.end() || !find_reach(*from)) {
+      return false;
+    }
+    const AttributeId source = *from;
+    unreached_.erase(std::remove_if(unreached_.begin(), unreached_.end(),
+                                    [this, source](AttributeId id) {
+                                      return reach_holds(source, id);
+                                    }),
+                     unreached_.end());
+  }
+  return true;
+}

@@ -1,0 +1,129 @@
+// saturation.h: the saturation masks, shortcuts of the preservation test.
+//
+// An attribute saturates a component when the closure of that attribute
+// alone holds the whole component: any part of Z inside the component that
+// holds it reaches all of the component at once. Which attributes saturate
+// which component is found by probing (one closure of a single attribute
+// per component and position, made once and kept in a mask per component).
+//
+// Two shortcuts come of it:
+//   - shortcut_closure(): closure(W) & R as the whole of R when W holds a
+//     saturating attribute, else the memoized closure;
+//   - reaches_by_saturation(): whether a dependency's right side lies in
+//     what its left side reaches through saturating attributes alone: the
+//     graph with an edge from each attribute to the other names of every
+//     component it saturates. What they reach is part of the true Z, so a
+//     yes is final and a no leaves the question to the worklist.
+//
+// What each attribute reaches in that graph is found once, for all of its
+// strongly connected component at a time (Tarjan's algorithm, the parts
+// reached first), and kept as a sorted list of runs of consecutive ids:
+// names are numbered in order of first appearance, so what a chain or a
+// window of columns reaches is a few runs. The runs kept are bounded (see
+// AnalysisTuning); past the bound, reaches not yet known stay unknown.
+// Nothing here fails except by running out of memory.
+#ifndef FDPRESERVE_ANALYSIS_SATURATION_H_
+#define FDPRESERVE_ANALYSIS_SATURATION_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "analysis/closure_memo.h"
+#include "analysis/tuning_internal.h"
+#include "fdpreserve/bit_mask.h"
+#include "fdpreserve/schema.h"
+
+class Saturation {
+ public:
+  // Probes through *closures, and for its lists; it must outlive neither.
+  Saturation(ComponentClosures* closures, const AnalysisTuning& tuning);
+
+  // Sets *result to closure(W) & R for component `c` and W the non-empty
+  // mask `seed` over its positions.
+  void shortcut_closure(std::uint32_t c, const Mask& seed, Mask* result);
+
+  // True when the right side of `dependency` is reached from its left side
+  // through saturating attributes alone (see above); false means not known.
+  bool reaches_by_saturation(const Dependency& dependency);
+
+ private:
+  bool saturates(std::uint32_t c, std::size_t position, std::size_t budget);
+
+  // A run of consecutive ids, both ends included.
+  struct Run {
+    AttributeId first;
+    AttributeId last;
+  };
+  // Where the runs of one strongly connected component lie in runs_.
+  struct RunList {
+    std::size_t offset;
+    std::size_t count;
+  };
+  // One attribute being searched, with where its successors stand: the
+  // k-th component holding it, and the m-th name of that component when
+  // the attribute saturates it; and how many run lists led_to_ held when
+  // it was entered.
+  struct Frame {
+    AttributeId id;
+    std::size_t k;
+    std::size_t m;
+    bool saturated;
+    std::size_t lists_from;
+  };
+
+  // Makes what `id` reaches known; false when the bound on runs is met.
+  bool find_reach(AttributeId id);
+  // Sets *next to the next successor of the attribute of `frame`; false
+  // when there is none left.
+  bool next_successor(Frame* frame, AttributeId* next);
+  // Keeps the reach of the strongly connected component `members`: they
+  // and the run lists led_to_[lists_from...]. False when the bound on runs
+  // is met.
+  bool keep_reach(const std::vector<AttributeId>& members,
+                  std::size_t lists_from);
+  bool reach_holds(AttributeId from, AttributeId id) const;
+
+  ComponentClosures& closures_;
+  const Decomposition& decomposition_;
+  const AnalysisIndex& index_;
+  std::size_t probe_budget_;
+  std::size_t probes_per_closure_;
+
+  // Per component c, masks over its positions at mask_starts_[c]: `probed_`
+  // marks the attributes whose own closure has been looked at,
+  // `saturating_` those whose closure holds the whole component.
+  std::vector<std::size_t> mask_starts_;
+  Mask probed_;
+  Mask saturating_;
+
+  // Per attribute (sized on first use): 0 while its reach is not known,
+  // else one more than the number of its run list.
+  std::vector<std::uint32_t> reach_of_;
+  std::vector<RunList> run_lists_;
+  std::vector<Run> runs_;
+  std::size_t run_limit_;
+  bool runs_spent_ = false;
+
+  // The search (sized on first use): per attribute, the stamp of the
+  // search that met it, its number in that search and the lowest number
+  // it leads back to; the path and the stack of Tarjan's algorithm.
+  std::uint32_t search_stamp_ = 0;
+  std::vector<std::uint32_t> met_;
+  std::vector<std::uint32_t> number_;
+  std::vector<std::uint32_t> low_;
+  std::vector<std::uint8_t> on_stack_;
+  std::vector<Frame> path_;
+  std::vector<AttributeId> stack_;
+  std::vector<AttributeId> members_;
+  // The run lists of the known components that the open ones lead to.
+  std::vector<std::uint32_t> led_to_;
+  // Per run list, the stamp of the last keep_reach() that took it.
+  std::uint32_t keep_stamp_ = 0;
+  std::vector<std::uint32_t> list_seen_;
+  std::vector<Run> gathered_;
+  // The right-side names reaches_by_saturation() has not yet found.
+  std::vector<AttributeId> unreached_;
+};
+
+#endif  // FDPRESERVE_ANALYSIS_SATURATION_H_

@@ -1,0 +1,53 @@
+// tuning_internal.h: the knobs of one analysis that only tests turn.
+//
+// Every default is the value the tools run with; the tests turn them to
+// reach the paths that only large or unlucky inputs take (a memo dropped
+// at once, probes that give up, the saturation runs spent or kept not at
+// all, stamps about to wrap around, work shared out in tiny slices). No
+// setting changes a result, only how it is computed.
+#ifndef FDPRESERVE_ANALYSIS_TUNING_INTERNAL_H_
+#define FDPRESERVE_ANALYSIS_TUNING_INTERNAL_H_
+
+#include <cstddef>
+#include <cstdint>
+
+#include "fdpreserve/dependency_analysis.h"
+
+struct AnalysisTuning {
+  // Past this many words the memo of closures is dropped and started afresh.
+  std::size_t memo_word_limit = std::size_t{1} << 20;
+  // A probe made while following saturating attributes (does one attribute
+  // alone reach its whole component?) gives up past this many dependency-list
+  // entries for each attribute of the component and one more, so that an
+  // attribute whose closure is long but never holds its component costs
+  // little. The full test still probes it without a limit when it needs to.
+  std::size_t probe_budget = 32;
+  // A closure inside a component first probes at most this many attributes
+  // of its seed not yet probed, each for whether it alone reaches the whole
+  // component; later closures probe the rest.
+  std::size_t probes_per_closure = 8;
+  // What attributes reach through saturating ones is kept as runs of ids,
+  // at most this many; kAutomatic is 2^20 plus one per attribute, and 0
+  // keeps none, so that the shortcut is never taken.
+  static constexpr std::size_t kAutomatic = static_cast<std::size_t>(-1);
+  std::size_t saturation_run_limit = kAutomatic;
+  // The generation stamps of the scratch arrays start after this value.
+  std::uint32_t first_stamp = 0;
+  // Neither the index nor Analysis::lost() gives a thread a slice of fewer
+  // dependencies than this.
+  std::size_t min_dependencies_per_slice = std::size_t{1} << 15;
+};
+
+class AnalysisInternal {
+ public:
+  // An analysis as Analysis(decomposition, dependencies, options) makes
+  // it, tuned by `tuning`.
+  static Analysis tuned(const Decomposition& decomposition,
+                        const DependencyList& dependencies,
+                        const AnalysisOptions& options,
+                        const AnalysisTuning& tuning) {
+    return Analysis(decomposition, dependencies, options, tuning);
+  }
+};
+
+#endif  // FDPRESERVE_ANALYSIS_TUNING_INTERNAL_H_

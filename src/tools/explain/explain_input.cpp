@@ -1,0 +1,94 @@
+// explain_input.cpp: reading the companion's input, and reading it again.
+#include "tools/explain/explain_input.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+#include "fdpreserve/schema_file.h"
+#include "tools/common/messages.h"
+#include "tools/common/out_of_memory.h"
+
+namespace {
+
+std::string_view line_at(const KeptLines& lines, std::size_t i) {
+  if (!lines.numbers.empty()) {
+    i = static_cast<std::size_t>(
+        std::lower_bound(lines.numbers.begin(), lines.numbers.end(), i) -
+        lines.numbers.begin());
+  }
+  return std::string_view(lines.bytes)
+      .substr(lines.starts[i], lines.starts[i + 1] - lines.starts[i]);
+}
+
+void keep_line(std::string_view line, KeptLines* lines) {
+  lines->bytes += line;
+  lines->starts.push_back(lines->bytes.size());
+}
+
+}  // namespace
+
+const char* read_explain_input(const char* path, bool keep_lines,
+                               ExplainInput* input) {
+  std::error_code error;
+  input->path = path;
+  input->complete =
+      keep_lines || !std::filesystem::is_regular_file(path, error);
+  if (input->complete) {
+    std::ifstream in;
+    std::vector<char> block;
+    if (!open_input(path, &in, &block)) return kInputNotOpened;
+    KeptLines* lines = &input->lines;
+    input->schema = read_schema_input(in, [lines](std::string_view line) {
+      keep_line(line, lines);
+      return true;
+    });
+  } else if (!read_schema_file(path, FileReadOptions(), &input->schema,
+                               &input->seen)) {
+    return kInputNotOpened;
+  }
+  if (input->schema.status == ReadStatus::kReadError) return kInputNotRead;
+  if (input->schema.status != ReadStatus::kOk) report_out_of_memory();
+  return nullptr;
+}
+
+const char* fetch_lines(const std::vector<std::size_t>& indices,
+                        ExplainInput* input) {
+  std::vector<std::size_t> numbers;
+  numbers.reserve(indices.size());
+  for (std::size_t i : indices)
+    numbers.push_back(dependency_line(*input, i) - 1);
+  std::ifstream in;
+  std::vector<char> block;
+  if (!open_input(input->path, &in, &block)) return kInputNotOpened;
+  KeptLines* lines = &input->lines;
+  LineDigest seen;
+  std::size_t next = 0;
+  const ReadStatus status = read_schema_lines(in, [&](std::string_view line) {
+    if (next < numbers.size() && numbers[next] == seen.count) {
+      keep_line(line, lines);
+      ++next;
+    }
+    seen.add(line);
+    return true;
+  });
+  if (status != ReadStatus::kOk || !(seen == input->seen)) {
+    return kInputNotRead;
+  }
+  lines->numbers = numbers;
+  input->complete = true;
+  return nullptr;
+}
+
+std::string_view component_text(const ExplainInput& input, std::size_t c) {
+  return line_at(input.lines, component_line(c) - 1);
+}
+
+std::string_view dependency_text(const ExplainInput& input, std::size_t index) {
+  return line_at(input.lines, dependency_line(input, index) - 1);
+}
+
+std::size_t dependency_line(const ExplainInput& input, std::size_t index) {
+  return ::dependency_line(component_count(input.schema.decomposition), index);
+}

@@ -1,0 +1,98 @@
+// explain_options.cpp: option parsing, the usage line and the help.
+#include "tools/explain/explain_options.h"
+
+#include <getopt.h>
+
+#include <cstdio>
+#include <string>
+
+#include "tools/common/exit_status.h"
+#include "tools/common/messages.h"
+#include "tools/explain/standard_output.h"
+
+namespace {
+
+constexpr const char kUsage[] =
+    "usage: fdpreserve-explain [--why] [--lossless] [--json] [--] INPUT,"
+    " or --repair [--] INPUT\n";
+
+int fail(const char* message) {
+  std::fputs(message, stderr);
+  return kStatusTrouble;
+}
+
+// Prints `text` and gives the status of a run that only wrote it.
+int print(const char* text) {
+  StandardOutput out;
+  *out.buffer() += text;
+  return out.flush() ? kStatusAllPreserved : fail(kOutputNotWritten);
+}
+
+constexpr const char kHelp[] =
+    "Lists the dependencies that the decomposition in INPUT loses, and "
+    "why.\n"
+    "\n"
+    "  --why      also show how each preserved dependency is derived\n"
+    "  --lossless also say whether the join of the components is "
+    "lossless\n"
+    "  --json     write one JSON document instead of the text\n"
+    "  --repair   write INPUT with components added so that it preserves\n"
+    "             every dependency that can be preserved\n"
+    "  --help     show this help and exit\n"
+    "  --version  show the version and exit\n"
+    "\n"
+    "Exit status: 0 all preserved, 1 some lost, 2 trouble.\n";
+
+}  // namespace
+
+int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
+  enum {
+    kHelpOption = 'h',
+    kVersion = 'V',
+    kWhy = 'w',
+    kJson = 'j',
+    kRepair = 'r',
+    kLossless = 'l'
+  };
+  static const option kLong[] = {
+      {"help", no_argument, nullptr, kHelpOption},
+      {"version", no_argument, nullptr, kVersion},
+      {"why", no_argument, nullptr, kWhy},
+      {"json", no_argument, nullptr, kJson},
+      {"repair", no_argument, nullptr, kRepair},
+      {"lossless", no_argument, nullptr, kLossless},
+      {nullptr, 0, nullptr, 0},
+  };
+  opterr = 0;  // a wrong option gets the usage line alone
+  for (int c; (c = getopt_long(argc, argv, "", kLong, nullptr)) != -1;) {
+    switch (c) {
+      case kHelpOption: {
+        std::string text = kUsage;
+        text += kHelp;
+        return print(text.c_str());
+      }
+      case kVersion:
+        return print("fdpreserve-explain " FDPRESERVE_VERSION "\n");
+      case kWhy:
+        options->why = true;
+        break;
+      case kJson:
+        options->json = true;
+        break;
+      case kRepair:
+        options->repair = true;
+        break;
+      case kLossless:
+        options->lossless = true;
+        break;
+      default:
+        return fail(kUsage);
+    }
+  }
+  if (options->repair && (options->json || options->why || options->lossless)) {
+    return fail(kUsage);
+  }
+  if (optind >= argc) return fail(kTooFewArguments);
+  options->input = argv[optind];
+  return -1;
+}

@@ -1,0 +1,132 @@
+// explain_runs.cpp: the findings and the repair, from the analysis to
+// standard output.
+#include "tools/explain/explain_runs.h"
+
+#include <cstdio>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "fdpreserve/dependency_analysis.h"
+#include "fdpreserve/lossless_join.h"
+#include "fdpreserve/name_lists.h"
+#include "fdpreserve/repair.h"
+#include "tools/common/exit_status.h"
+#include "tools/common/messages.h"
+#include "tools/explain/findings.h"
+#include "tools/explain/json_writer.h"
+#include "tools/explain/standard_output.h"
+#include "tools/explain/text_writer.h"
+
+namespace {
+
+int fail(const char* message) {
+  std::fputs(message, stderr);
+  return kStatusTrouble;
+}
+
+// The analysis tests the whole list on as many threads as the machine runs.
+AnalysisOptions testing_options() {
+  AnalysisOptions options;
+  options.threads = 0;
+  return options;
+}
+
+// Appends a line as read, or, when the reader would not give back the same
+// sets for it followed by a line feed (it ends in a carriage return, which
+// only a last line without a line feed can), the same sets written anew.
+void append_line(std::string_view line, const std::string& rewritten,
+                 std::string* out) {
+  if (!line.empty() && line.back() == '\r') {
+    *out += rewritten;
+  } else {
+    *out += line;
+  }
+  *out += '\n';
+}
+
+}  // namespace
+
+int explain(const ExplainOptions& options, ExplainInput* input) {
+  const DependencyList& list = input->schema.dependencies;
+  const std::size_t total = dependency_count(list);
+  Analysis analysis(input->schema.decomposition, list, testing_options());
+  // When the lines were not kept, only the lost dependencies are shown:
+  // they are found first, on as many threads as the machine runs, and
+  // their lines read again.
+  std::vector<std::size_t> shown;
+  const bool all_shown = input->complete;
+  if (!all_shown) {
+    shown = analysis.lost();
+    const char* message = shown.empty() ? nullptr : fetch_lines(shown, input);
+    if (message != nullptr) return fail(message);
+  }
+  const std::size_t examined = all_shown ? total : shown.size();
+  std::unique_ptr<FindingsWriter> writer;
+  if (options.json) {
+    writer = std::make_unique<JsonWriter>();
+  } else {
+    writer = std::make_unique<TextWriter>(options.why);
+  }
+  StandardOutput output;
+  writer->begin(output.buffer());
+  std::size_t preserved = total - examined;
+  for (std::size_t k = 0; k < examined; ++k) {
+    const std::size_t i = all_shown ? k : shown[k];
+    const bool derive = options.why || options.json;
+    // The lines read again are those of dependencies already found lost.
+    Finding finding = all_shown ? examine(&analysis, list, i, derive)
+                                : lost_finding(&analysis, list, i);
+    if (finding.preserved) ++preserved;
+    writer->dependency(*input, i, finding, output.buffer());
+    if (!output.flush_when_full()) return fail(kOutputNotWritten);
+  }
+  JoinFinding join;
+  const bool join_asked = options.json || options.lossless;
+  if (join_asked) {
+    join.join =
+        chase_lossless_join(input->schema.decomposition, list, &join.tableau);
+  }
+  writer->end(*input, join_asked ? &join : nullptr, preserved, total,
+              output.buffer());
+  if (!output.flush()) return fail(kOutputNotWritten);
+  return preserved == total ? kStatusAllPreserved : kStatusSomeLost;
+}
+
+int repair(const ExplainInput& input) {
+  const SchemaInput& schema = input.schema;
+  const AttributeNames& names = schema.names;
+  const DependencyList& list = schema.dependencies;
+  const std::size_t total = dependency_count(list);
+  Analysis analysis(schema.decomposition, list, testing_options());
+  const Repair plan = plan_repair(&analysis, list, analysis.lost());
+
+  StandardOutput output;
+  std::string* out = output.buffer();
+  std::string rewritten;
+  for (std::size_t c = 0; c < component_count(schema.decomposition); ++c) {
+    rewritten.clear();
+    append_name_list(names, ids_of(component_at(schema.decomposition, c)), true,
+                     &rewritten);
+    append_line(component_text(input, c), rewritten, out);
+    if (!output.flush_when_full()) return fail(kOutputNotWritten);
+  }
+  for (const std::vector<AttributeId>& component : plan.components) {
+    append_name_list(names, component, true, out);
+    *out += '\n';
+    if (!output.flush_when_full()) return fail(kOutputNotWritten);
+  }
+  *out += '\n';
+  for (std::size_t i = 0; i < total; ++i) {
+    const Dependency d = dependency_at(list, i);
+    rewritten.clear();
+    append_name_list(names, ids_of(d.left), false, &rewritten);
+    rewritten += "->";
+    append_name_list(names, ids_of(d.right), true, &rewritten);
+    append_line(dependency_text(input, i), rewritten, out);
+    if (!output.flush_when_full()) return fail(kOutputNotWritten);
+  }
+  if (!output.flush()) return fail(kOutputNotWritten);
+  return plan.unrepairable == 0 ? kStatusAllPreserved : kStatusSomeLost;
+}

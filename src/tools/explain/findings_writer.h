@@ -1,0 +1,31 @@
+// findings_writer.h: the shape shared by the companion's two outputs, the
+// text and the JSON document.
+//
+// A run hands the writer the findings in order: begin(), then dependency()
+// for each dependency examined (for a plain text of a large file, only the
+// lost ones), then end(). Each appends its bytes to *out, which the run
+// writes out as it grows.
+#ifndef FDPRESERVE_TOOLS_FINDINGS_WRITER_H_
+#define FDPRESERVE_TOOLS_FINDINGS_WRITER_H_
+
+#include <cstddef>
+#include <string>
+
+#include "tools/explain/explain_input.h"
+#include "tools/explain/findings.h"
+
+class FindingsWriter {
+ public:
+  virtual ~FindingsWriter() = default;
+
+  virtual void begin(std::string* out) = 0;
+  // Dependency `index` of `input` and what was found of it.
+  virtual void dependency(const ExplainInput& input, std::size_t index,
+                          const Finding& finding, std::string* out) = 0;
+  // The counts, and the join's answer when it was asked (else null).
+  virtual void end(const ExplainInput& input, const JoinFinding* join,
+                   std::size_t preserved, std::size_t total,
+                   std::string* out) = 0;
+};
+
+#endif  // FDPRESERVE_TOOLS_FINDINGS_WRITER_H_

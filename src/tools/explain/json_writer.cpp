@@ -1,0 +1,101 @@
+// json_writer.cpp: the companion's JSON output.
+#include "tools/explain/json_writer.h"
+
+#include <string>
+
+#include "tools/explain/json_text.h"
+#include "tools/explain/name_format.h"
+
+namespace {
+
+void format_json_names(const AttributeNames& names,
+                       const std::vector<AttributeId>& ids, std::string* out) {
+  *out += '[';
+  bool first = true;
+  for (AttributeId id : by_name(names, ids)) {
+    if (!first) *out += ',';
+    append_json_string(names.name(id), out);
+    first = false;
+  }
+  *out += ']';
+}
+
+// The members of the lossless-join answer.
+void format_lossless(const ExplainInput& input, const JoinFinding& found,
+                     std::string* out) {
+  const AttributeNames& names = input.schema.names;
+  if (found.join.lossless) {
+    *out += "  \"lossless\": true,\n  \"distinguished_row\": " +
+            std::to_string(component_line(found.join.row)) + ",\n";
+    return;
+  }
+  const JoinTableau& tableau = found.tableau;
+  *out += "  \"lossless\": false,\n  \"tableau\": {\"columns\": [";
+  for (std::size_t j = 0; j < tableau.columns.size(); ++j) {
+    if (j > 0) *out += ", ";
+    append_json_string(names.name(tableau.columns[j]), out);
+  }
+  *out += "], \"rows\": [";
+  const std::size_t width = tableau.columns.size();
+  const std::size_t rows = component_count(input.schema.decomposition);
+  for (std::size_t r = 0; r < rows; ++r) {
+    *out += r > 0 ? ",\n    " : "\n    ";
+    *out += "{\"component\": " + std::to_string(component_line(r)) +
+            ", \"symbols\": [";
+    for (std::size_t j = 0; j < width; ++j) {
+      if (j > 0) *out += ", ";
+      *out += '"';
+      format_symbol(tableau.symbols[r * width + j], out);
+      *out += '"';
+    }
+    *out += "]}";
+  }
+  *out += rows > 0 ? "\n  ]},\n" : "]},\n";
+}
+
+}  // namespace
+
+void JsonWriter::begin(std::string* out) { *out += "{\n  \"dependencies\": ["; }
+
+void JsonWriter::dependency(const ExplainInput& input, std::size_t index,
+                            const Finding& finding, std::string* out) {
+  const AttributeNames& names = input.schema.names;
+  const Dependency d = dependency_at(input.schema.dependencies, index);
+  *out += written_++ == 0 ? "\n    {" : ",\n    {";
+  *out += "\"line\": " + std::to_string(dependency_line(input, index));
+  *out += ", \"text\": ";
+  append_json_string(dependency_text(input, index), out);
+  *out += ", \"left\": ";
+  format_json_names(names, ids_of(d.left), out);
+  *out += ", \"right\": ";
+  format_json_names(names, ids_of(d.right), out);
+  *out +=
+      finding.preserved ? ", \"preserved\": true" : ", \"preserved\": false";
+  if (finding.preserved) {
+    *out += ", \"steps\": [";
+    for (std::size_t k = 0; k < finding.steps.size(); ++k) {
+      if (k > 0) *out += ", ";
+      *out += "{\"component\": " +
+              std::to_string(component_line(finding.steps[k].component)) +
+              ", \"adds\": ";
+      format_json_names(names, finding.steps[k].adds, out);
+      *out += '}';
+    }
+    *out += ']';
+  } else {
+    *out += ", \"reached\": ";
+    format_json_names(names, finding.reached, out);
+    *out += ", \"missing\": ";
+    format_json_names(names, finding.missing, out);
+  }
+  *out += '}';
+}
+
+void JsonWriter::end(const ExplainInput& input, const JoinFinding* join,
+                     std::size_t preserved, std::size_t total,
+                     std::string* out) {
+  *out += written_ == 0 ? "],\n" : "\n  ],\n";
+  format_lossless(input, *join, out);
+  *out += "  \"preserved\": " + std::to_string(preserved) +
+          ",\n  \"total\": " + std::to_string(total) + "\n}\n";
+}

@@ -1,0 +1,23 @@
+// json_writer.h: the companion's JSON document: every dependency with its
+// line number, text, sides, verdict, and either its derivation or its
+// reached and missing names; the lossless-join answer; the counts. Names
+// are JSON strings as json_text.h makes them.
+#ifndef FDPRESERVE_TOOLS_JSON_WRITER_H_
+#define FDPRESERVE_TOOLS_JSON_WRITER_H_
+
+#include "tools/explain/findings_writer.h"
+
+class JsonWriter : public FindingsWriter {
+ public:
+  void begin(std::string* out) override;
+  void dependency(const ExplainInput& input, std::size_t index,
+                  const Finding& finding, std::string* out) override;
+  // `join` must not be null: the document always answers it.
+  void end(const ExplainInput& input, const JoinFinding* join,
+           std::size_t preserved, std::size_t total, std::string* out) override;
+
+ private:
+  std::size_t written_ = 0;  // dependencies written so far
+};
+
+#endif  // FDPRESERVE_TOOLS_JSON_WRITER_H_

@@ -1,0 +1,62 @@
+// fdpreserve-explain [OPTIONS] INPUT: says which dependencies of INPUT the
+// decomposition loses, and why; on request, how each preserved one is
+// derived, a repaired input, or all of it as one JSON document.
+//
+// By default, for every dependency that is not preserved it prints one
+// line on standard output: the input line number, the dependency as read,
+// the names that its left side does reach (Z) and the names of its right
+// side missing from Z, as four fields separated by tabs:
+//
+//   5<TAB>B->C<TAB>reached: B<TAB>missing: C
+//
+// Names are sorted byte by byte and joined by commas, each written as it
+// stands in the input (a name never holds a comma; the empty name shows as
+// nothing between two commas, so a set of only the empty name shows as
+// nothing, like an empty set). A last line counts how many dependencies
+// are preserved: "preserved: 1 of 2".
+//
+//   --why     also a line for every preserved dependency, with the steps
+//             that bring its right side into Z:
+//             6<TAB>C->A<TAB>derivation: line 2 {B,C} adds B, then line 1
+//             {A,B} adds A
+//   --json    one JSON document instead of the text (see the man page)
+//   --repair  a complete input file that keeps every component and every
+//             dependency and adds components until every dependency with
+//             a non-empty left side is preserved
+//   --lossless  also whether the join of the components is lossless, by
+//             the chase: the row that became all distinguished, or the
+//             final tableau
+//
+// Exit status, as grep and diff use them: 0 when every dependency is
+// preserved (with --repair: when the repaired input preserves every one),
+// 1 when one or more are not, 2 for any trouble, with the message
+// fdpreserve gives for it, or a usage line for a wrong option.
+
+#include <cstdio>
+#include <new>
+
+#include "tools/common/exit_status.h"
+#include "tools/common/messages.h"
+#include "tools/common/out_of_memory.h"
+#include "tools/common/standard_descriptors.h"
+#include "tools/explain/explain_input.h"
+#include "tools/explain/explain_options.h"
+#include "tools/explain/explain_runs.h"
+
+int main(int argc, char** argv) {
+  keep_standard_descriptors();
+  std::set_new_handler(report_out_of_memory);
+  ExplainOptions options;
+  if (int status = parse_explain_options(argc, argv, &options); status >= 0) {
+    return status;
+  }
+  ExplainInput input;
+  // Only the plain text needs no more than the lost lines.
+  const bool keep_lines = options.why || options.json || options.repair;
+  if (const char* message =
+          read_explain_input(options.input, keep_lines, &input)) {
+    std::fputs(message, stderr);
+    return kStatusTrouble;
+  }
+  return options.repair ? repair(input) : explain(options, &input);
+}

@@ -1,0 +1,81 @@
+// text_writer.cpp: the companion's text output.
+#include "tools/explain/text_writer.h"
+
+#include <string>
+
+#include "tools/explain/name_format.h"
+
+namespace {
+
+void format_lossless(const ExplainInput& input, const JoinFinding& found,
+                     std::string* out) {
+  const AttributeNames& names = input.schema.names;
+  const Decomposition& decomposition = input.schema.decomposition;
+  if (found.join.lossless) {
+    *out += "lossless: yes, by the row of line " +
+            std::to_string(component_line(found.join.row)) + " {";
+    format_names(names, ids_of(component_at(decomposition, found.join.row)),
+                 out);
+    *out += "}\n";
+    return;
+  }
+  const JoinTableau& tableau = found.tableau;
+  *out += "lossless: no\ntableau:";
+  for (AttributeId id : tableau.columns) {
+    *out += '\t';
+    *out += names.name(id);
+  }
+  *out += '\n';
+  const std::size_t width = tableau.columns.size();
+  const std::size_t rows = component_count(decomposition);
+  for (std::size_t r = 0; r < rows; ++r) {
+    *out += "line " + std::to_string(component_line(r));
+    for (std::size_t j = 0; j < width; ++j) {
+      *out += '\t';
+      format_symbol(tableau.symbols[r * width + j], out);
+    }
+    *out += '\n';
+  }
+}
+
+}  // namespace
+
+void TextWriter::begin(std::string*) {}
+
+void TextWriter::dependency(const ExplainInput& input, std::size_t index,
+                            const Finding& finding, std::string* out) {
+  if (finding.preserved && !why_) return;
+  const AttributeNames& names = input.schema.names;
+  *out += std::to_string(dependency_line(input, index));
+  *out += '\t';
+  *out += dependency_text(input, index);
+  if (finding.preserved) {
+    *out += "\tderivation: ";
+    if (finding.steps.empty()) *out += "none needed";
+    for (std::size_t k = 0; k < finding.steps.size(); ++k) {
+      const DerivationStep& step = finding.steps[k];
+      if (k > 0) *out += ", then ";
+      *out += "line " + std::to_string(component_line(step.component)) + " {";
+      format_names(
+          names,
+          ids_of(component_at(input.schema.decomposition, step.component)),
+          out);
+      *out += "} adds ";
+      format_names(names, step.adds, out);
+    }
+  } else {
+    *out += "\treached: ";
+    format_names(names, finding.reached, out);
+    *out += "\tmissing: ";
+    format_names(names, finding.missing, out);
+  }
+  *out += '\n';
+}
+
+void TextWriter::end(const ExplainInput& input, const JoinFinding* join,
+                     std::size_t preserved, std::size_t total,
+                     std::string* out) {
+  *out += "preserved: " + std::to_string(preserved) + " of " +
+          std::to_string(total) + "\n";
+  if (join != nullptr) format_lossless(input, *join, out);
+}

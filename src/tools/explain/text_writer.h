@@ -1,0 +1,30 @@
+// text_writer.h: the companion's text, a line per dependency shown:
+//   LINE<TAB>TEXT<TAB>reached: Z<TAB>missing: M
+//   LINE<TAB>TEXT<TAB>derivation: line L {R} adds N, then ...
+// then "preserved: P of T" and, when asked, the lossless-join answer:
+//   lossless: yes, by the row of line L {R}
+// or
+//   lossless: no
+//   tableau:<TAB>NAME<TAB>NAME...
+//   line L<TAB>SYMBOL<TAB>SYMBOL...
+#ifndef FDPRESERVE_TOOLS_TEXT_WRITER_H_
+#define FDPRESERVE_TOOLS_TEXT_WRITER_H_
+
+#include "tools/explain/findings_writer.h"
+
+class TextWriter : public FindingsWriter {
+ public:
+  // Shows preserved dependencies too when `why` is set.
+  explicit TextWriter(bool why) : why_(why) {}
+
+  void begin(std::string* out) override;
+  void dependency(const ExplainInput& input, std::size_t index,
+                  const Finding& finding, std::string* out) override;
+  void end(const ExplainInput& input, const JoinFinding* join,
+           std::size_t preserved, std::size_t total, std::string* out) override;
+
+ private:
+  bool why_;
+};
+
+#endif  // FDPRESERVE_TOOLS_TEXT_WRITER_H_
