@@ -75,6 +75,8 @@ def main():
         programs["base"] = lambda i, o: [os.path.join(args.baseline, "fdpreserve"), i, o]
         programs["base-count"] = lambda i, o: [
             os.path.join(base_bench, "fdpreserve_count"), i]
+        programs["base-explain"] = lambda i, o: [
+            os.path.join(args.baseline, "fdpreserve-explain"), i]
     workloads = [
         # name, generator arguments, programs to run
         ("chain50", ["chain", "50"], ["tool", "echo", "reference"]),
@@ -89,8 +91,9 @@ def main():
 
     if args.baseline:
         for _, _, progs in workloads:
-            extra = [{"tool": "base", "count": "base-count"}[p]
-                     for p in progs if p in ("tool", "count")]
+            theirs = {"tool": "base", "count": "base-count",
+                      "explain": "base-explain"}
+            extra = [theirs[p] for p in progs if p in theirs]
             progs.extend(extra)
 
     with tempfile.TemporaryDirectory(prefix="fdpreserve-bench-") as tmp:
@@ -145,7 +148,8 @@ def main():
         if args.baseline:
             print()
             for name, _, progs in workloads:
-                for mine, theirs in (("tool", "base"), ("count", "base-count")):
+                for mine, theirs in (("tool", "base"), ("count", "base-count"),
+                                     ("explain", "base-explain")):
                     if mine in progs:
                         print(f"info  {name}: {mine} / baseline "
                               f"{med[(name, mine)] / med[(name, theirs)]:.3f}")

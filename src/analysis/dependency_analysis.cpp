@@ -136,10 +136,39 @@ std::vector<std::size_t> Analysis::lost() {
 }
 
 std::size_t Analysis::leading_preserved() {
-  const std::size_t n = dependency_count(rep_->index.dependencies());
-  std::size_t count = 0;
-  while (count < n && rep_->checker.preserves(count)) ++count;
-  return count;
+  Rep& rep = *rep_;
+  const std::size_t n = dependency_count(rep.index.dependencies());
+  const std::size_t threads = std::min(
+      thread_count(rep.options.threads),
+      n / std::max<std::size_t>(rep.tuning.min_dependencies_per_slice, 1));
+  if (threads < 2) {
+    std::size_t count = 0;
+    while (count < n && rep.checker.preserves(count)) ++count;
+    return count;
+  }
+  // Each thread takes the next block not yet taken and tests it up to its
+  // first lost dependency, which lowers `first_lost`; no thread takes a
+  // block past it. Blocks are taken in order, so every dependency before
+  // the first one lost has been tested.
+  std::atomic<std::size_t> next_block{0};
+  std::atomic<std::size_t> first_lost{n};
+  auto work = [&](std::size_t) {
+    PreservationChecker checker(rep.index, rep.tuning);
+    for (;;) {
+      const std::size_t first = next_block.fetch_add(kLostBlock);
+      if (first >= first_lost.load()) return;
+      const std::size_t last = std::min(n, first + kLostBlock);
+      for (std::size_t i = first; i < last; ++i) {
+        if (checker.preserves(i)) continue;
+        std::size_t known = first_lost.load();
+        while (i < known && !first_lost.compare_exchange_weak(known, i)) {
+        }
+        return;
+      }
+    }
+  };
+  run_jobs(threads, work);
+  return first_lost.load();
 }
 
 namespace {

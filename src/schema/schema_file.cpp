@@ -84,7 +84,7 @@ void parse_share(const char* path, bool first, FileShare* share) {
     return true;
   };
   if (share->end == kUnbounded) {
-    read_dependencies<true>(&reader, sink, &share->list, &share->status);
+    read_dependencies(&reader, sink, &share->list, &share->status);
     share->ended = share->status == ReadStatus::kOk;
   } else {
     read_dependencies_before(share->end, &reader, sink, &share->list,
@@ -109,7 +109,7 @@ bool read_schema_file(const char* path, const FileReadOptions& options,
   };
   LineReader reader;
   reader.in = &in;
-  if (!read_components<true>(&reader, sink, schema)) return true;
+  if (!read_components(&reader, sink, schema)) return true;
   // The dependency section starts right after the line that ended the
   // components, and is shared out by bytes.
   const std::uint64_t start = unread_offset(reader);
@@ -142,7 +142,7 @@ bool read_schema_file(const char* path, const FileReadOptions& options,
       std::find(counted.begin(), counted.end(), 0) != counted.end()) {
     WholeListWriter whole =
         whole_list_writer(&schema->dependencies, &schema->names);
-    read_dependencies<true>(&reader, sink, &whole, &schema->status);
+    read_dependencies(&reader, sink, &whole, &schema->status);
     return true;
   }
   // The list is sized once; its elements are first written by the share

@@ -185,13 +185,12 @@ bool next_line(LineReader* reader, Sink& sink, ReadStatus* status) {
 }
 
 // Reads the component section and the line that ends it; false, with the
-// status set, when the reading must stop. Without kParse it only reads the
-// lines, the same reads as with it.
-template <bool kParse, typename Sink>
+// status set, when the reading must stop.
+template <typename Sink>
 bool read_components(LineReader* reader, Sink& sink, SchemaInput* schema) {
   if (!next_line(reader, sink, &schema->status)) return false;
   while (!reader->line.empty()) {
-    if (kParse && !append_component(reader->line, schema)) {
+    if (!append_component(reader->line, schema)) {
       schema->status = ReadStatus::kTooLarge;
       return false;
     }
@@ -202,26 +201,26 @@ bool read_components(LineReader* reader, Sink& sink, SchemaInput* schema) {
 
 // Appends the last line of the input, which counts only when both of its
 // sides hold a name.
-template <bool kParse, typename Writer>
+template <typename Writer>
 void append_last(const LineReader& reader, Writer* list, ReadStatus* status) {
-  if (kParse && !append_dependency(reader.line, true, list)) {
+  if (!append_dependency(reader.line, true, list)) {
     *status = ReadStatus::kTooLarge;
   }
 }
 
 // Reads dependency lines to the end of the input.
-template <bool kParse, typename Sink, typename Writer>
+template <typename Sink, typename Writer>
 void read_dependencies(LineReader* reader, Sink& sink, Writer* list,
                        ReadStatus* status) {
   if (!next_line(reader, sink, status)) return;
   while (!reader->at_end) {
-    if (kParse && !append_dependency(reader->line, false, list)) {
+    if (!append_dependency(reader->line, false, list)) {
       *status = ReadStatus::kTooLarge;
       return;
     }
     if (!next_line(reader, sink, status)) return;
   }
-  append_last<kParse>(*reader, list, status);
+  append_last(*reader, list, status);
 }
 
 // Reads the dependency lines that start before `stop`, or, when the input
@@ -234,7 +233,7 @@ void read_dependencies_before(std::uint64_t stop, LineReader* reader,
     if (!next_line(reader, sink, status)) return;
     if (reader->at_end) {
       *ended = true;
-      append_last<true>(*reader, list, status);
+      append_last(*reader, list, status);
       return;
     }
     if (!append_dependency(reader->line, false, list)) {
@@ -242,6 +241,25 @@ void read_dependencies_before(std::uint64_t stop, LineReader* reader,
       return;
     }
   }
+}
+
+// Makes every read of a whole input, in the order the sections fix, and
+// hands each line to `sink`, without parsing: the first line; while the
+// line is not empty, the next (the components); one more; while no read
+// has met the end of the input, the next (the dependencies). Returns kOk,
+// or the status of the read that stopped it.
+template <typename Sink>
+ReadStatus read_in_order(LineReader* reader, Sink& sink) {
+  ReadStatus status = ReadStatus::kOk;
+  if (!next_line(reader, sink, &status)) return status;
+  while (!reader->line.empty()) {
+    if (!next_line(reader, sink, &status)) return status;
+  }
+  if (!next_line(reader, sink, &status)) return status;
+  while (!reader->at_end) {
+    if (!next_line(reader, sink, &status)) return status;
+  }
+  return status;
 }
 
 #endif  // FDPRESERVE_SCHEMA_SECTION_PARSER_H_

@@ -23,10 +23,10 @@ namespace {
 // The report's writer while it holds the report, for the new-handler.
 ReportWriter* active_writer = nullptr;
 
-// The new-handler: the lines read so far go into the report first, as they
-// would have had each been written when read, then the run ends.
+// The new-handler: a line being written is written whole, and nothing
+// after it, then the run ends. Every line read before is in the report.
 [[noreturn]] void out_of_memory() {
-  if (active_writer != nullptr) active_writer->finish();
+  if (active_writer != nullptr) active_writer->stop();
   report_out_of_memory();
 }
 
@@ -80,41 +80,39 @@ int main(int argc, char** argv) {
   std::FILE* report = std::fopen(argv[2], "w");
   if (report == nullptr) return fail(kOutputNotCreated, kStatusOutput);
 
-  // The lines are copied into the report on the writer's thread, each with
-  // its flush, while this one reads and analyses. A write that fails stops
-  // the reading at the next line.
+  // Each line is in the report, flushed, before the next is read; the
+  // lines are parsed on a thread of their own meanwhile. A write that fails
+  // stops the reading there.
   ReportWriter writer(report);
   active_writer = &writer;
+  ReadOptions reading;
+  reading.parse_apart = true;
   SchemaInput schema = read_schema_input(
       input,
-      [&writer](std::string_view line) { return writer.copy_line(line); });
+      [&writer](std::string_view line) { return writer.copy_line(line); },
+      reading);
   switch (schema.status) {
     case ReadStatus::kOk:
       break;
     case ReadStatus::kReadError:
-      if (!writer.finish()) break;  // the report's failure came first
       std::fclose(report);
       return fail(kInputNotRead, kStatusInput);
     case ReadStatus::kSinkError:  // a write failed
-      break;
+      std::fclose(report);
+      return fail(kOutputNotWritten, kStatusOutput);
     case ReadStatus::kTooLarge:
       out_of_memory();
   }
-  if (schema.status != ReadStatus::kOk) {
-    writer.finish();
-    std::fclose(report);
-    return fail(kOutputNotWritten, kStatusOutput);
-  }
 
   std::size_t total = dependency_count(schema.dependencies);
+  // Once the input has ended, the analysis runs on as many threads as the
+  // machine runs.
+  AnalysisOptions analysing;
+  analysing.threads = 0;
   std::size_t count =
-      leading_preserved(schema.decomposition, schema.dependencies);
-  const bool copied = writer.finish();
+      Analysis(schema.decomposition, schema.dependencies, analysing)
+          .leading_preserved();
   active_writer = nullptr;
-  if (!copied) {
-    std::fclose(report);
-    return fail(kOutputNotWritten, kStatusOutput);
-  }
   // The report is closed before anything reaches standard output, so that a
   // report the disk did not take never counts as a success.
   bool written = write_verdict(report, count, total);

@@ -25,9 +25,9 @@
 
 // What a caller chooses for one analysis. No setting changes a result.
 struct AnalysisOptions {
-  // How many threads the index is built on and Analysis::lost() tests on,
-  // each with scratch of its own; 0 is as many as the machine runs at
-  // once, up to eight.
+  // How many threads the index is built on and lost() and
+  // leading_preserved() test on, each with scratch of its own; 0 is as
+  // many as the machine runs at once, up to eight.
   std::size_t threads = 1;
 };
 
@@ -77,8 +77,9 @@ class Analysis {
   std::vector<std::size_t> lost();
 
   // How many dependencies are preserved before the first one that is not:
-  // it equals dependency_count() exactly when every one is preserved, and
-  // stops testing at the first one lost.
+  // it equals dependency_count() exactly when every one is preserved. It
+  // tests on as many threads as the options say, in order, and stops
+  // testing at the first one lost.
   std::size_t leading_preserved();
 
  private:

@@ -50,8 +50,21 @@ struct SchemaInput {
 // opened or is a directory.
 bool open_input(const char* path, std::ifstream* in, std::vector<char>* buffer);
 
+// How read_schema_input() goes about its work; no setting changes what it
+// reads, hands on or returns.
+struct ReadOptions {
+  // Parse the lines on a thread of their own: each line is queued for the
+  // parser once the sink has taken it, and the next one read meanwhile.
+  // The sink is still called on the caller's thread, and never for a line
+  // before the one before it has returned. A failure of the parser (too
+  // many names) stops the reading a few lines later than otherwise. When
+  // no thread can be started, the lines are parsed on the caller's.
+  bool parse_apart = false;
+};
+
 // Reads `in` to its end (or to the first failure, see above).
-SchemaInput read_schema_input(std::istream& in, const LineSink& sink);
+SchemaInput read_schema_input(std::istream& in, const LineSink& sink,
+                              const ReadOptions& options = ReadOptions());
 
 // Hands `sink` the very lines that read_schema_input() would, and parses
 // none of them: for reading an input a second time. Returns kOk, or
