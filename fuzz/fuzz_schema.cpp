@@ -6,12 +6,13 @@
 //   - the components are the lines before the first empty one, and the
 //     dependencies number the dependency reads less one, or all of them
 //     when the last one counts;
-//   - the same bytes read as a file in shares on several threads give the
+//   - the same bytes parsed on a thread of their own give the same lines,
+//     names and lists, and read as a file in shares on several threads the
 //     same names, lists and line digest;
 //   - on small inputs, every dependency gets the textbook verdict and Z,
 //     the count and the leading count agree with it, an analysis in slices
-//     on several threads loses the same dependencies, and the chase gives
-//     the literal chase's answer.
+//     on several threads loses the same dependencies and has the same
+//     leading count, and the chase gives the literal chase's answer.
 #include <unistd.h>
 
 #include <cstddef>
@@ -90,6 +91,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       std::atexit([] { std::remove(path.c_str()); }) == 0;
   (void)removed_at_exit;
   if (in_shares) {
+    // Parsed on a thread of its own, the same lines and lists.
+    std::istringstream again(input);
+    std::vector<std::string> apart_lines;
+    ReadOptions apart;
+    apart.parse_apart = true;
+    const SchemaInput parsed_apart = read_schema_input(
+        again,
+        [&apart_lines](std::string_view line) {
+          apart_lines.emplace_back(line);
+          return true;
+        },
+        apart);
+    check(parsed_apart.status == ReadStatus::kOk);
+    check(apart_lines == lines);
+    check(parsed_apart.decomposition == schema.decomposition);
+    check(parsed_apart.dependencies == schema.dependencies);
+    check(parsed_apart.names.count() == schema.names.count());
+
     std::ofstream out(path, std::ios::binary | std::ios::trunc);
     out.write(input.data(), static_cast<std::streamsize>(input.size()));
     check(static_cast<bool>(out.flush()));
@@ -136,12 +155,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     options.threads = 3;
     AnalysisTuning tuning;
     tuning.min_dependencies_per_slice = 1;
-    std::vector<std::size_t> lost =
-        AnalysisInternal::tuned(schema.decomposition, schema.dependencies,
-                                options, tuning)
-            .lost();
+    Analysis sliced = AnalysisInternal::tuned(
+        schema.decomposition, schema.dependencies, options, tuning);
+    std::vector<std::size_t> lost = sliced.lost();
     check(lost.size() == deps - count);
     for (std::size_t i : lost) check(!analysis.preserves(i));
+    check(sliced.leading_preserved() == leading);
   }
   // The chase agrees with the literal one.
   reference::Chase chase = reference::chase(ref_components, ref_list);

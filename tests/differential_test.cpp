@@ -101,7 +101,7 @@ using Generator = std::string (*)(Rng&);
 
 // An analysis that indexes and tests in slices of one dependency, on three
 // threads, gives the answers of the one-thread analysis: the same
-// dependencies lost, and the same Z for each.
+// dependencies lost, the same Z for each, and the same leading count.
 void expect_same_in_slices(const std::string& text, const SchemaInput& schema,
                            Analysis* analysis) {
   const AnalysisIndex whole(schema.decomposition, schema.dependencies);
@@ -139,6 +139,9 @@ void expect_same_in_slices(const std::string& text, const SchemaInput& schema,
         << show(text) << " dependency " << i;
   }
   EXPECT_EQ(in_slices.lost(), lost) << show(text);
+  EXPECT_EQ(in_slices.leading_preserved(),
+            lost.empty() ? dependency_count(schema.dependencies) : lost[0])
+      << show(text);
 }
 
 void run_seeds(Generator generate, std::uint64_t seed, int inputs) {

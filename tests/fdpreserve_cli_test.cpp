@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 
 #include <chrono>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -249,6 +250,85 @@ TEST_F(Cli, LongLinesAndManyLines) {
     EXPECT_EQ(r.out, "\n") << c.name;
     EXPECT_EQ(r.err, "") << c.name;
     EXPECT_TRUE(read_file(path("report")) == c.report) << c.name;
+  }
+}
+
+// The input offset of process `pid`'s descriptor on `input`, as the
+// system sees it; -1 when it has none open (not yet, or no longer).
+long long input_offset(int pid, const fs::path& input) {
+  const fs::path fds = "/proc/" + std::to_string(pid) + "/fd";
+  std::error_code error;
+  for (const auto& entry : fs::directory_iterator(fds, error)) {
+    if (fs::read_symlink(entry.path(), error) != input) continue;
+    std::ifstream info("/proc/" + std::to_string(pid) + "/fdinfo/" +
+                       entry.path().filename().string());
+    std::string key;
+    long long pos = -1;
+    if (info >> key >> pos && key == "pos:") return pos;
+  }
+  return -1;
+}
+
+// The report never lags behind the reader by more than the one block the
+// reader holds and has not handed on yet: stopped at several moments, the
+// report is a prefix of the input, in whole lines, reaching at least the
+// reader's offset less a block and a line. Killed, it is such a prefix.
+TEST_F(Cli, ReportKeepsUpWithTheReader) {
+  constexpr long long kBlock = 1 << 16;
+  std::string input;
+  for (int i = 0; input.size() < (24u << 20); ++i) {
+    input += "a" + std::to_string(i % 5000) + ",b" + std::to_string(i % 7) +
+             "->c" + std::to_string(i % 11) + "\n";
+  }
+  input = "a0,b0,c0\n\n" + input;
+  constexpr long long kLongestLine = 32;
+  const fs::path in = fs::canonical(dir_) / "input";
+  const fs::path report = path("report");
+  write_file(in, input);
+  auto expect_prefix = [&](const std::string& got, const std::string& when) {
+    EXPECT_TRUE(got.empty() || got.back() == '\n') << when;
+    EXPECT_TRUE(input.compare(0, got.size(), got) == 0) << when;
+  };
+  for (bool killed : {false, true}) {
+    const int pid =
+        start_process(FDPRESERVE_BINARY, {in.string(), report.string()});
+    ASSERT_GT(pid, 0);
+    int looks = 0;
+    for (int moment = 0; moment < 8; ++moment) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(40 + 15 * moment));
+      kill(pid, SIGSTOP);
+      std::this_thread::sleep_for(std::chrono::milliseconds(5));
+      const long long offset = input_offset(pid, in);
+      const std::string got = read_file(report);
+      if (offset > 0 && offset < static_cast<long long>(input.size())) {
+        ++looks;
+        const std::string when = "offset " + std::to_string(offset) +
+                                 ", report " + std::to_string(got.size());
+        expect_prefix(got, when);
+        EXPECT_GE(static_cast<long long>(got.size()),
+                  offset - kBlock - kLongestLine)
+            << when;
+      }
+      if (killed && moment == 3) {
+        kill(pid, SIGKILL);
+        break;
+      }
+      kill(pid, SIGCONT);
+    }
+    const int status = wait_process(pid);
+    const std::string got = read_file(report);
+    if (killed) {
+      EXPECT_EQ(status, 128 + SIGKILL);
+      expect_prefix(got, "killed");
+    } else {
+      EXPECT_EQ(status, 0);
+      // Then the empty line of the read that met the end, a line break and
+      // the verdict.
+      EXPECT_EQ(got.compare(0, input.size() + 2, input + "\n\n"), 0);
+      EXPECT_EQ(got.size(), input.size() + 2 + kNotPreserving.size());
+    }
+    // Too fast a machine would stop the tool only after it read its input.
+    EXPECT_GT(looks, 0) << (killed ? "killed" : "stopped");
   }
 }
 

@@ -105,3 +105,22 @@ ProcessResult run_process(const char* binary,
   result.err = read_file(err_file);
   return result;
 }
+
+int start_process(const char* binary, const std::vector<std::string>& args) {
+  const pid_t pid = fork();
+  if (pid == 0) {
+    move_to(open("/dev/null", O_RDONLY), 0);
+    move_to(open("/dev/null", O_WRONLY), 1);
+    move_to(open("/dev/null", O_WRONLY), 2);
+    std::vector<char*> argv{const_cast<char*>(binary)};
+    for (const std::string& a : args) {
+      argv.push_back(const_cast<char*>(a.c_str()));
+    }
+    argv.push_back(nullptr);
+    execv(binary, argv.data());
+    _exit(127);
+  }
+  return pid;
+}
+
+int wait_process(int pid) { return exit_status(pid); }

@@ -42,6 +42,12 @@ ProcessResult run_process(const char* binary,
                           const RunOptions& options,
                           const std::filesystem::path& scratch);
 
+// Starts `binary` with `args`, its standard streams on /dev/null, and
+// returns at once with its process id; wait_process() waits for it to end
+// and gives its exit status, or 128 + the signal that ended it.
+int start_process(const char* binary, const std::vector<std::string>& args);
+int wait_process(int pid);
+
 class ProcessTest : public TempDirTest {
  protected:
   ProcessResult run(const char* binary, const std::vector<std::string>& args,

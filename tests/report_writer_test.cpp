@@ -78,8 +78,8 @@ TEST_F(ReportWriterTest, EachLineInTheReportWhenCopied) {
   ASSERT_NE(report, nullptr);
   ReportWriter writer(report);
   std::string expected;
-  for (const std::string& line : std::vector<std::string>{
-           "A,B", "", "A->B", std::string(100000, 'L')}) {
+  for (const std::string& line :
+       std::vector<std::string>{"A,B", "", "A->B", std::string(100000, 'L')}) {
     ASSERT_TRUE(writer.copy_line(line));
     expected += line + "\n";
     EXPECT_EQ(show(read_file(path("report"))), show(expected)) << line.size();

@@ -309,14 +309,56 @@ TEST(SchemaInput, StreamWithoutLookahead) {
   EXPECT_EQ(dependency_count(schema.dependencies), 3u);
 }
 
+// The line the sink refuses is the last one read, and is not parsed; the
+// lines before it are, on the reader's thread or the parser's.
 TEST(SchemaInput, StopsWhenTheSinkRefuses) {
-  std::istringstream in("A\nB\n\nA->B\n");
-  int calls = 0;
-  SchemaInput schema =
-      read_schema_input(in, [&calls](std::string_view) { return ++calls < 2; });
-  EXPECT_EQ(schema.status, ReadStatus::kSinkError);
-  EXPECT_EQ(calls, 2);
-  EXPECT_EQ(component_count(schema.decomposition), 1u);
+  for (bool parse_apart : {false, true}) {
+    std::istringstream in("A\nB\n\nA->B\n");
+    int calls = 0;
+    ReadOptions options;
+    options.parse_apart = parse_apart;
+    SchemaInput schema = read_schema_input(
+        in, [&calls](std::string_view) { return ++calls < 2; }, options);
+    EXPECT_EQ(schema.status, ReadStatus::kSinkError) << parse_apart;
+    EXPECT_EQ(calls, 2) << parse_apart;
+    EXPECT_EQ(component_count(schema.decomposition), 1u) << parse_apart;
+  }
+}
+
+// Parsed on a thread of its own, an input gives the lists, names, status
+// and lines of parsing it on the reader's thread: random inputs of every
+// kind, CR LF, no final line feed, and lines longer than the parser's
+// queue takes in one chunk.
+TEST(SchemaInput, ParsedApartGivesTheSameLists) {
+  random_inputs::Rng rng(11);
+  std::vector<std::string> texts = {"", "\n", "A", "A\n\nA->B",
+                                    "A,B\r\n\r\n->B"};
+  for (int i = 0; i < 300; ++i) {
+    texts.push_back(i % 3 == 0   ? random_inputs::small_input(rng)
+                    : i % 3 == 1 ? random_inputs::chain_input(rng)
+                                 : random_inputs::hostile_input(rng));
+  }
+  std::string long_lines = std::string(100000, 'A') + ",B\n\n";
+  for (int i = 0; i < 2000; ++i) {
+    long_lines += "A,B->" + std::string(i % 97 == 0 ? 70000 : 3, 'C') + "\n";
+  }
+  texts.push_back(long_lines);
+  ReadOptions apart;
+  apart.parse_apart = true;
+  for (const std::string& text : texts) {
+    std::vector<std::string> here_lines, apart_lines;
+    const SchemaInput here = read_text(text, &here_lines);
+    const SchemaInput got = read_text(text, &apart_lines, apart);
+    EXPECT_EQ(got.status, here.status) << show(text);
+    EXPECT_TRUE(apart_lines == here_lines) << show(text);
+    EXPECT_TRUE(got.decomposition == here.decomposition) << show(text);
+    EXPECT_TRUE(got.dependencies == here.dependencies) << show(text);
+    ASSERT_EQ(got.names.count(), here.names.count()) << show(text);
+    for (std::size_t id = 0; id < here.names.count(); ++id) {
+      const auto a = static_cast<AttributeId>(id);
+      ASSERT_EQ(got.names.name(a), here.names.name(a)) << show(text);
+    }
+  }
 }
 
 // A file read in shares on several threads gives what one read of it

@@ -12,12 +12,16 @@
 
 // Reads `text` as an input file; the lines handed to the sink go to `lines`.
 inline SchemaInput read_text(const std::string& text,
-                             std::vector<std::string>* lines = nullptr) {
+                             std::vector<std::string>* lines = nullptr,
+                             const ReadOptions& options = ReadOptions()) {
   std::istringstream in(text);
-  return read_schema_input(in, [lines](std::string_view line) {
-    if (lines != nullptr) lines->emplace_back(line);
-    return true;
-  });
+  return read_schema_input(
+      in,
+      [lines](std::string_view line) {
+        if (lines != nullptr) lines->emplace_back(line);
+        return true;
+      },
+      options);
 }
 
 // Shows bytes readably in failure messages: the input named by `<< input`.

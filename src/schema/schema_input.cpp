@@ -29,8 +29,7 @@ void read_here(LineReader* reader, const LineSink& sink, SchemaInput* schema) {
 // Reads on this thread and parses on another: each line goes to the sink
 // and then to the parser's queue, and the next is read while it is
 // parsed. False, with nothing read, when no thread can be started.
-bool read_apart(LineReader* reader, const LineSink& sink,
-                SchemaInput* schema) {
+bool read_apart(LineReader* reader, const LineSink& sink, SchemaInput* schema) {
   LineQueue queue;
   LineParser parser(schema);
   bool too_large = false;  // the parser's own until it is joined
