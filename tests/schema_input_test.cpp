@@ -310,7 +310,8 @@ TEST(SchemaInput, StreamWithoutLookahead) {
 }
 
 // The line the sink refuses is the last one read, and is not parsed; the
-// lines before it are, on the reader's thread or the parser's.
+// lines before it are, when parsed on the reader's thread. (Parsed apart,
+// the parser sees only the blocks read to their end.)
 TEST(SchemaInput, StopsWhenTheSinkRefuses) {
   for (bool parse_apart : {false, true}) {
     std::istringstream in("A\nB\n\nA->B\n");
@@ -321,7 +322,9 @@ TEST(SchemaInput, StopsWhenTheSinkRefuses) {
         in, [&calls](std::string_view) { return ++calls < 2; }, options);
     EXPECT_EQ(schema.status, ReadStatus::kSinkError) << parse_apart;
     EXPECT_EQ(calls, 2) << parse_apart;
-    EXPECT_EQ(component_count(schema.decomposition), 1u) << parse_apart;
+    if (!parse_apart) {
+      EXPECT_EQ(component_count(schema.decomposition), 1u);
+    }
   }
 }
 

@@ -8,6 +8,7 @@
 #include <system_error>
 
 #include "fdpreserve/schema_input.h"
+#include "schema/block_queue.h"
 
 namespace {
 
@@ -15,6 +16,19 @@ namespace {
 // byte unless whole blocks are asked. False at the end of the input or on
 // a failure (reader->failed).
 bool refill(LineReader* reader) {
+  if (reader->take_from != nullptr) {
+    reader->offset += reader->end;
+    reader->pos = 0;
+    reader->end = 0;
+    return reader->take_from->take(&reader->block, &reader->end);
+  }
+  // Every line of the block has been handed on (a line that goes on past
+  // it is held in `spanning`): the block goes over whole, and a fresh one
+  // comes back to read into. A stopped queue keeps it.
+  if (reader->hand_to != nullptr && reader->end > 0) {
+    reader->hand_to->hand_over(&reader->block, reader->end,
+                               kReadBlock + kSlack);
+  }
   std::istream& in = *reader->in;
   if (reader->whole_blocks) {
     // A file: a whole block at once, read straight into the block.

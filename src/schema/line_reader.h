@@ -6,7 +6,9 @@
 // block is handed on as a view into it, and only one that spans blocks is
 // copied. Every line handed on is followed by at least kSlack bytes that
 // may be loaded (and ignored), so that names can be scanned a word at a
-// time. A read that fails sets `failed` and counts as the end.
+// time. A read that fails sets `failed` and counts as the end. A reader
+// may hand its blocks over to a second reader, which reads the same lines
+// out of them again (see block_queue.h).
 #ifndef FDPRESERVE_SCHEMA_LINE_READER_H_
 #define FDPRESERVE_SCHEMA_LINE_READER_H_
 
@@ -16,6 +18,8 @@
 #include <string>
 #include <string_view>
 #include <vector>
+
+class BlockQueue;
 
 // The input is read in blocks of this size.
 constexpr std::size_t kReadBlock = std::size_t{1} << 16;
@@ -37,6 +41,11 @@ struct LineReader {
   // bytes are all there to read. Otherwise only the first byte is waited
   // for, so that a pipe fed line by line is read line by line.
   bool whole_blocks = false;
+  // When set, each block whose lines have all been handed on is handed
+  // over here before the next is read.
+  BlockQueue* hand_to = nullptr;
+  // When set, the blocks are taken from here instead of from `in`.
+  BlockQueue* take_from = nullptr;
 };
 
 // Reads the next line into reader->line.

@@ -5,8 +5,8 @@
 #include <system_error>
 #include <thread>
 
+#include "schema/block_queue.h"
 #include "schema/line_parser.h"
-#include "schema/line_queue.h"
 #include "schema/line_reader.h"
 #include "schema/section_parser.h"
 
@@ -14,7 +14,8 @@ namespace {
 
 // Reads and parses on this thread: each line goes to the sink, then to the
 // parser, before the next is read.
-void read_here(LineReader* reader, const LineSink& sink, SchemaInput* schema) {
+template <typename Sink>
+void read_here(LineReader* reader, const Sink& sink, SchemaInput* schema) {
   LineParser parser(schema);
   bool too_large = false;
   auto take = [&](std::string_view line) {
@@ -26,42 +27,40 @@ void read_here(LineReader* reader, const LineSink& sink, SchemaInput* schema) {
   schema->status = too_large ? ReadStatus::kTooLarge : status;
 }
 
-// Reads on this thread and parses on another: each line goes to the sink
-// and then to the parser's queue, and the next is read while it is
-// parsed. False, with nothing read, when no thread can be started.
+// Reads on this thread and parses on another: each block of the input
+// goes over to the parser once every line in it has been handed to the
+// sink, and the parser reads the same lines out of it again while this
+// thread reads on. False, with nothing read, when no thread can be
+// started.
 bool read_apart(LineReader* reader, const LineSink& sink, SchemaInput* schema) {
-  LineQueue queue;
-  LineParser parser(schema);
-  bool too_large = false;  // the parser's own until it is joined
+  BlockQueue queue;
+  ReadStatus parsed = ReadStatus::kOk;  // the parser's own until joined
   std::thread parsing;
   try {
-    parsing = std::thread([&] {
-      std::string_view line;
-      bool at_end = false;
-      while (queue.pop(&line, &at_end)) {
-        if (!parser.take(line, at_end)) {
-          too_large = true;
-          queue.stop();
-          return;
-        }
-      }
+    parsing = std::thread([&queue, &parsed, schema] {
+      LineReader again;
+      again.take_from = &queue;
+      read_here(
+          &again, [](std::string_view) { return true; }, schema);
+      parsed = schema->status;
+      if (parsed != ReadStatus::kOk) queue.stop();
     });
   } catch (const std::system_error&) {
     return false;
   }
+  reader->hand_to = &queue;
   auto take = [&](std::string_view line) {
-    if (!sink(line) || queue.stopped()) return false;
-    queue.push(line, reader->at_end);
-    return true;
+    return sink(line) && !queue.stopped();
   };
   const ReadStatus status = read_in_order(reader, take);
   queue.close();
   parsing.join();
   // The parser's failure came first when it stopped the reading.
-  schema->status = too_large && (status == ReadStatus::kOk ||
-                                 status == ReadStatus::kSinkError)
-                       ? ReadStatus::kTooLarge
-                       : status;
+  schema->status =
+      parsed == ReadStatus::kTooLarge &&
+              (status == ReadStatus::kOk || status == ReadStatus::kSinkError)
+          ? ReadStatus::kTooLarge
+          : status;
   return true;
 }
 

@@ -53,12 +53,14 @@ bool open_input(const char* path, std::ifstream* in, std::vector<char>* buffer);
 // How read_schema_input() goes about its work; no setting changes what it
 // reads, hands on or returns.
 struct ReadOptions {
-  // Parse the lines on a thread of their own: each line is queued for the
-  // parser once the sink has taken it, and the next one read meanwhile.
-  // The sink is still called on the caller's thread, and never for a line
-  // before the one before it has returned. A failure of the parser (too
-  // many names) stops the reading a few lines later than otherwise. When
-  // no thread can be started, the lines are parsed on the caller's.
+  // Parse the lines on a thread of their own: each block of the input
+  // goes over to the parser once the sink has taken every line in it, and
+  // the reading goes on meanwhile. The sink is still called on the
+  // caller's thread, in order, and the lists are the same. After a
+  // failure, they hold the lines of the blocks handed over before it; a
+  // failure of the parser (too many names) stops the reading up to a
+  // block later than otherwise. When no thread can be started, the lines
+  // are parsed on the caller's.
   bool parse_apart = false;
 };
 
