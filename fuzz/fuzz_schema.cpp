@@ -155,6 +155,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     options.threads = 3;
     AnalysisTuning tuning;
     tuning.min_dependencies_per_slice = 1;
+    tuning.min_dependencies_per_test_thread = 1;
     Analysis sliced = AnalysisInternal::tuned(
         schema.decomposition, schema.dependencies, options, tuning);
     std::vector<std::size_t> lost = sliced.lost();

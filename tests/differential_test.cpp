@@ -130,6 +130,7 @@ void expect_same_in_slices(const std::string& text, const SchemaInput& schema,
   options.threads = 3;
   AnalysisTuning tuning;
   tuning.min_dependencies_per_slice = 1;
+  tuning.min_dependencies_per_test_thread = 1;
   Analysis in_slices = AnalysisInternal::tuned(
       schema.decomposition, schema.dependencies, options, tuning);
   std::vector<std::size_t> lost;

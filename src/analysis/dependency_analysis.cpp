@@ -16,8 +16,20 @@
 
 namespace {
 
-// Dependencies are handed to the threads of lost() in blocks of this many.
-constexpr std::size_t kLostBlock = 4096;
+// Dependencies are handed to the threads of lost() and leading_preserved()
+// in blocks of at most this many, and at least four blocks a thread.
+constexpr std::size_t kTestBlock = 4096;
+
+// The threads that test `n` dependencies, and the size of their blocks.
+std::size_t test_threads(std::size_t n, std::size_t asked,
+                         const AnalysisTuning& tuning) {
+  return std::min(
+      thread_count(asked),
+      n / std::max<std::size_t>(tuning.min_dependencies_per_test_thread, 1));
+}
+std::size_t test_block(std::size_t n, std::size_t threads) {
+  return std::clamp<std::size_t>(n / (4 * threads), 1, kTestBlock);
+}
 
 }  // namespace
 
@@ -101,9 +113,7 @@ std::size_t Analysis::count_preserved() {
 std::vector<std::size_t> Analysis::lost() {
   Rep& rep = *rep_;
   const std::size_t n = dependency_count(rep.index.dependencies());
-  const std::size_t threads = std::min(
-      thread_count(rep.options.threads),
-      n / std::max<std::size_t>(rep.tuning.min_dependencies_per_slice, 1));
+  const std::size_t threads = test_threads(n, rep.options.threads, rep.tuning);
   std::vector<std::size_t> lost;
   if (threads < 2) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -114,14 +124,15 @@ std::vector<std::size_t> Analysis::lost() {
   // Each thread takes the next block not yet taken, with a checker of its
   // own on the shared index, and keeps the numbers it finds lost; the
   // blocks come in order, so that each thread's numbers ascend.
+  const std::size_t block = test_block(n, threads);
   std::atomic<std::size_t> next_block{0};
   std::vector<std::vector<std::size_t>> found(threads);
   auto work = [&](std::size_t t) {
     PreservationChecker checker(rep.index, rep.tuning);
     for (;;) {
-      const std::size_t first = next_block.fetch_add(kLostBlock);
+      const std::size_t first = next_block.fetch_add(block);
       if (first >= n) return;
-      const std::size_t last = std::min(n, first + kLostBlock);
+      const std::size_t last = std::min(n, first + block);
       for (std::size_t i = first; i < last; ++i) {
         if (!checker.preserves(i)) found[t].push_back(i);
       }
@@ -138,9 +149,7 @@ std::vector<std::size_t> Analysis::lost() {
 std::size_t Analysis::leading_preserved() {
   Rep& rep = *rep_;
   const std::size_t n = dependency_count(rep.index.dependencies());
-  const std::size_t threads = std::min(
-      thread_count(rep.options.threads),
-      n / std::max<std::size_t>(rep.tuning.min_dependencies_per_slice, 1));
+  const std::size_t threads = test_threads(n, rep.options.threads, rep.tuning);
   if (threads < 2) {
     std::size_t count = 0;
     while (count < n && rep.checker.preserves(count)) ++count;
@@ -150,14 +159,15 @@ std::size_t Analysis::leading_preserved() {
   // first lost dependency, which lowers `first_lost`; no thread takes a
   // block past it. Blocks are taken in order, so every dependency before
   // the first one lost has been tested.
+  const std::size_t block = test_block(n, threads);
   std::atomic<std::size_t> next_block{0};
   std::atomic<std::size_t> first_lost{n};
   auto work = [&](std::size_t) {
     PreservationChecker checker(rep.index, rep.tuning);
     for (;;) {
-      const std::size_t first = next_block.fetch_add(kLostBlock);
+      const std::size_t first = next_block.fetch_add(block);
       if (first >= first_lost.load()) return;
-      const std::size_t last = std::min(n, first + kLostBlock);
+      const std::size_t last = std::min(n, first + block);
       for (std::size_t i = first; i < last; ++i) {
         if (checker.preserves(i)) continue;
         std::size_t known = first_lost.load();

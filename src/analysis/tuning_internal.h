@@ -33,9 +33,11 @@ struct AnalysisTuning {
   std::size_t saturation_run_limit = kAutomatic;
   // The generation stamps of the scratch arrays start after this value.
   std::uint32_t first_stamp = 0;
-  // Neither the index nor Analysis::lost() gives a thread a slice of fewer
-  // dependencies than this.
+  // The index gives no thread a slice of fewer dependencies than this.
   std::size_t min_dependencies_per_slice = std::size_t{1} << 15;
+  // lost() and leading_preserved() test on no more threads than leave
+  // each this many dependencies.
+  std::size_t min_dependencies_per_test_thread = 512;
 };
 
 class AnalysisInternal {

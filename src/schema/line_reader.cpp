@@ -66,6 +66,12 @@ std::string_view padded(std::string* copy) {
 }  // namespace
 
 void read_line(LineReader* reader) {
+  // A line long enough to span blocks is held until the next read; one of
+  // many blocks gives its memory back then, so that a reader keeps no
+  // copy of its longest line for the rest of the input.
+  if (reader->spanning.capacity() > 16 * kReadBlock) {
+    std::string().swap(reader->spanning);
+  }
   // An empty line still points at bytes, as a line read into a string does.
   static constexpr char kEmptyLine[kSlack] = {};
   reader->line = std::string_view(kEmptyLine, kSlack).substr(0, 0);
