@@ -20,15 +20,38 @@ namespace {
 // in blocks of at most this many, and at least four blocks a thread.
 constexpr std::size_t kTestBlock = 4096;
 
-// The threads that test `n` dependencies, and the size of their blocks.
-std::size_t test_threads(std::size_t n, std::size_t asked,
+// The threads that test the dependencies of `index`, and the size of
+// their blocks.
+std::size_t test_threads(const AnalysisIndex& index, std::size_t asked,
                          const AnalysisTuning& tuning) {
-  return std::min(
-      thread_count(asked),
-      n / std::max<std::size_t>(tuning.min_dependencies_per_test_thread, 1));
+  std::size_t least = tuning.min_dependencies_per_test_thread;
+  if (least == AnalysisTuning::kAutomatic) {
+    least = std::max<std::size_t>(
+        512,
+        4 * (index.attribute_count() + component_count(index.decomposition())));
+  }
+  return std::min(thread_count(asked), dependency_count(index.dependencies()) /
+                                           std::max<std::size_t>(least, 1));
 }
 std::size_t test_block(std::size_t n, std::size_t threads) {
   return std::clamp<std::size_t>(n / (4 * threads), 1, kTestBlock);
+}
+
+// The tuning of one of `threads` checkers on lists of `attributes`
+// attributes: the memos and saturation runs of them all take no more room
+// than one checker's would.
+AnalysisTuning thread_tuning(const AnalysisTuning& tuning, std::size_t threads,
+                             std::size_t attributes) {
+  AnalysisTuning shared = tuning;
+  shared.memo_word_limit = std::max<std::size_t>(
+      tuning.memo_word_limit / threads,
+      std::min<std::size_t>(tuning.memo_word_limit, 1 << 14));
+  const std::size_t runs =
+      tuning.saturation_run_limit == AnalysisTuning::kAutomatic
+          ? (std::size_t{1} << 20) + attributes
+          : tuning.saturation_run_limit;
+  shared.saturation_run_limit = runs / threads;
+  return shared;
 }
 
 }  // namespace
@@ -113,7 +136,8 @@ std::size_t Analysis::count_preserved() {
 std::vector<std::size_t> Analysis::lost() {
   Rep& rep = *rep_;
   const std::size_t n = dependency_count(rep.index.dependencies());
-  const std::size_t threads = test_threads(n, rep.options.threads, rep.tuning);
+  const std::size_t threads =
+      test_threads(rep.index, rep.options.threads, rep.tuning);
   std::vector<std::size_t> lost;
   if (threads < 2) {
     for (std::size_t i = 0; i < n; ++i) {
@@ -125,10 +149,12 @@ std::vector<std::size_t> Analysis::lost() {
   // own on the shared index, and keeps the numbers it finds lost; the
   // blocks come in order, so that each thread's numbers ascend.
   const std::size_t block = test_block(n, threads);
+  const AnalysisTuning tuning =
+      thread_tuning(rep.tuning, threads, rep.index.attribute_count());
   std::atomic<std::size_t> next_block{0};
   std::vector<std::vector<std::size_t>> found(threads);
   auto work = [&](std::size_t t) {
-    PreservationChecker checker(rep.index, rep.tuning);
+    PreservationChecker checker(rep.index, tuning);
     for (;;) {
       const std::size_t first = next_block.fetch_add(block);
       if (first >= n) return;
@@ -149,7 +175,8 @@ std::vector<std::size_t> Analysis::lost() {
 std::size_t Analysis::leading_preserved() {
   Rep& rep = *rep_;
   const std::size_t n = dependency_count(rep.index.dependencies());
-  const std::size_t threads = test_threads(n, rep.options.threads, rep.tuning);
+  const std::size_t threads =
+      test_threads(rep.index, rep.options.threads, rep.tuning);
   if (threads < 2) {
     std::size_t count = 0;
     while (count < n && rep.checker.preserves(count)) ++count;
@@ -160,10 +187,12 @@ std::size_t Analysis::leading_preserved() {
   // block past it. Blocks are taken in order, so every dependency before
   // the first one lost has been tested.
   const std::size_t block = test_block(n, threads);
+  const AnalysisTuning tuning =
+      thread_tuning(rep.tuning, threads, rep.index.attribute_count());
   std::atomic<std::size_t> next_block{0};
   std::atomic<std::size_t> first_lost{n};
   auto work = [&](std::size_t) {
-    PreservationChecker checker(rep.index, rep.tuning);
+    PreservationChecker checker(rep.index, tuning);
     for (;;) {
       const std::size_t first = next_block.fetch_add(block);
       if (first >= first_lost.load()) return;

@@ -36,8 +36,11 @@ struct AnalysisTuning {
   // The index gives no thread a slice of fewer dependencies than this.
   std::size_t min_dependencies_per_slice = std::size_t{1} << 15;
   // lost() and leading_preserved() test on no more threads than leave
-  // each this many dependencies.
-  std::size_t min_dependencies_per_test_thread = 512;
+  // each this many dependencies; kAutomatic is 512, or four per attribute
+  // and component when that is more, so that the scratch each thread
+  // keeps per attribute and component is paid for by its share of the
+  // work, and all of it stays within a few bytes per dependency.
+  std::size_t min_dependencies_per_test_thread = kAutomatic;
 };
 
 class AnalysisInternal {

@@ -23,7 +23,7 @@
 
 class BlockQueue {
  public:
-  explicit BlockQueue(std::size_t max_blocks = 8) : max_blocks_(max_blocks) {}
+  explicit BlockQueue(std::size_t max_blocks = 32) : max_blocks_(max_blocks) {}
   BlockQueue(const BlockQueue&) = delete;
   BlockQueue& operator=(const BlockQueue&) = delete;
 
