@@ -54,6 +54,33 @@ AnalysisTuning thread_tuning(const AnalysisTuning& tuning, std::size_t threads,
   return shared;
 }
 
+// Tests the dependencies of `index` on `threads` threads, each with a
+// checker of its own: each takes the next block of dependencies not yet
+// taken, in order, while it starts before `end`, and calls
+// on_lost(thread, i) for each dependency i it finds lost, which says
+// whether to go on with the block.
+template <typename OnLost>
+void test_in_blocks(const AnalysisIndex& index, const AnalysisTuning& tuning,
+                    std::size_t threads, const std::atomic<std::size_t>& end,
+                    OnLost on_lost) {
+  const std::size_t n = dependency_count(index.dependencies());
+  const std::size_t block = test_block(n, threads);
+  const AnalysisTuning shared =
+      thread_tuning(tuning, threads, index.attribute_count());
+  std::atomic<std::size_t> next_block{0};
+  run_jobs(threads, [&](std::size_t t) {
+    PreservationChecker checker(index, shared);
+    for (;;) {
+      const std::size_t first = next_block.fetch_add(block);
+      if (first >= end.load()) return;
+      const std::size_t last = std::min(n, first + block);
+      for (std::size_t i = first; i < last; ++i) {
+        if (!checker.preserves(i) && !on_lost(t, i)) break;
+      }
+    }
+  });
+}
+
 }  // namespace
 
 // The index of the lists, and a checker on it for the questions asked one
@@ -145,28 +172,17 @@ std::vector<std::size_t> Analysis::lost() {
     }
     return lost;
   }
-  // Each thread takes the next block not yet taken, with a checker of its
-  // own on the shared index, and keeps the numbers it finds lost; the
-  // blocks come in order, so that each thread's numbers ascend.
-  const std::size_t block = test_block(n, threads);
-  const AnalysisTuning tuning =
-      thread_tuning(rep.tuning, threads, rep.index.attribute_count());
-  std::atomic<std::size_t> next_block{0};
+  // Each thread keeps the numbers it finds lost; blocks come in order, so
+  // that each thread's numbers ascend.
   std::vector<std::vector<std::size_t>> found(threads);
-  auto work = [&](std::size_t t) {
-    PreservationChecker checker(rep.index, tuning);
-    for (;;) {
-      const std::size_t first = next_block.fetch_add(block);
-      if (first >= n) return;
-      const std::size_t last = std::min(n, first + block);
-      for (std::size_t i = first; i < last; ++i) {
-        if (!checker.preserves(i)) found[t].push_back(i);
-      }
-    }
-  };
-  run_jobs(threads, work);
-  for (const std::vector<std::size_t>& part : found) {
-    lost.insert(lost.end(), part.begin(), part.end());
+  const std::atomic<std::size_t> end{n};
+  test_in_blocks(rep.index, rep.tuning, threads, end,
+                 [&found](std::size_t t, std::size_t i) {
+                   found[t].push_back(i);
+                   return true;
+                 });
+  for (const std::vector<std::size_t>& numbers : found) {
+    lost.insert(lost.end(), numbers.begin(), numbers.end());
   }
   std::sort(lost.begin(), lost.end());
   return lost;
@@ -182,31 +198,18 @@ std::size_t Analysis::leading_preserved() {
     while (count < n && rep.checker.preserves(count)) ++count;
     return count;
   }
-  // Each thread takes the next block not yet taken and tests it up to its
-  // first lost dependency, which lowers `first_lost`; no thread takes a
-  // block past it. Blocks are taken in order, so every dependency before
-  // the first one lost has been tested.
-  const std::size_t block = test_block(n, threads);
-  const AnalysisTuning tuning =
-      thread_tuning(rep.tuning, threads, rep.index.attribute_count());
-  std::atomic<std::size_t> next_block{0};
+  // A dependency found lost lowers `first_lost` and ends its block; no
+  // thread takes a block past it. Blocks are taken in order, so every
+  // dependency before the first one lost has been tested.
   std::atomic<std::size_t> first_lost{n};
-  auto work = [&](std::size_t) {
-    PreservationChecker checker(rep.index, tuning);
-    for (;;) {
-      const std::size_t first = next_block.fetch_add(block);
-      if (first >= first_lost.load()) return;
-      const std::size_t last = std::min(n, first + block);
-      for (std::size_t i = first; i < last; ++i) {
-        if (checker.preserves(i)) continue;
+  test_in_blocks(
+      rep.index, rep.tuning, threads, first_lost,
+      [&first_lost](std::size_t, std::size_t i) {
         std::size_t known = first_lost.load();
         while (i < known && !first_lost.compare_exchange_weak(known, i)) {
         }
-        return;
-      }
-    }
-  };
-  run_jobs(threads, work);
+        return false;
+      });
   return first_lost.load();
 }
 

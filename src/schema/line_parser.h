@@ -23,8 +23,7 @@ class LineParser {
         list_(whole_list_writer(&schema->dependencies, &schema->names)) {}
 
   // Parses `line`, which must be followed by eight bytes that may be
-  // loaded. False, with the status set to kTooLarge, when the lists cannot
-  // count what it holds.
+  // loaded. False when the lists cannot count what it holds.
   bool take(std::string_view line, bool at_end) {
     bool ok = true;
     switch (section_) {
@@ -42,7 +41,6 @@ class LineParser {
       case Section::kDone:
         break;
     }
-    if (!ok) schema_->status = ReadStatus::kTooLarge;
     return ok;
   }
 
