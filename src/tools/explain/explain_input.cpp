@@ -4,11 +4,12 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <istream>
+#include <streambuf>
 #include <system_error>
 
 #include "fdpreserve/schema_file.h"
 #include "tools/common/messages.h"
-#include "tools/common/out_of_memory.h"
 
 namespace {
 
@@ -27,6 +28,31 @@ void keep_line(std::string_view line, KeptLines* lines) {
   lines->starts.push_back(lines->bytes.size());
 }
 
+// Reads `in` into *input, keeping every line.
+void read_keeping_lines(std::istream& in, ExplainInput* input) {
+  KeptLines* lines = &input->lines;
+  input->schema = read_schema_input(in, [lines](std::string_view line) {
+    keep_line(line, lines);
+    return true;
+  });
+}
+
+// The message of a read that ended with `status`, or nullptr. Running out
+// of ids counts as running out of memory.
+const char* read_message(ReadStatus status) {
+  if (status == ReadStatus::kOk) return nullptr;
+  return status == ReadStatus::kReadError ? kInputNotRead : kOutOfMemory;
+}
+
+// Bytes in memory, read as a stream.
+class MemoryBuffer : public std::streambuf {
+ public:
+  explicit MemoryBuffer(std::string_view bytes) {
+    char* begin = const_cast<char*>(bytes.data());
+    setg(begin, begin, begin + bytes.size());
+  }
+};
+
 }  // namespace
 
 const char* read_explain_input(const char* path, bool keep_lines,
@@ -39,18 +65,20 @@ const char* read_explain_input(const char* path, bool keep_lines,
     std::ifstream in;
     std::vector<char> block;
     if (!open_input(path, &in, &block)) return kInputNotOpened;
-    KeptLines* lines = &input->lines;
-    input->schema = read_schema_input(in, [lines](std::string_view line) {
-      keep_line(line, lines);
-      return true;
-    });
+    read_keeping_lines(in, input);
   } else if (!read_schema_file(path, FileReadOptions(), &input->schema,
                                &input->seen)) {
     return kInputNotOpened;
   }
-  if (input->schema.status == ReadStatus::kReadError) return kInputNotRead;
-  if (input->schema.status != ReadStatus::kOk) report_out_of_memory();
-  return nullptr;
+  return read_message(input->schema.status);
+}
+
+const char* read_explain_bytes(std::string_view bytes, ExplainInput* input) {
+  MemoryBuffer buffer(bytes);
+  std::istream in(&buffer);
+  input->complete = true;
+  read_keeping_lines(in, input);
+  return read_message(input->schema.status);
 }
 
 const char* fetch_lines(const std::vector<std::size_t>& indices,

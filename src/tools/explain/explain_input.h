@@ -41,6 +41,11 @@ struct ExplainInput {
 const char* read_explain_input(const char* path, bool keep_lines,
                                ExplainInput* input);
 
+// Reads `bytes`, as a file of those bytes would be read, into *input,
+// keeping every line; the message to give, or nullptr. *input has no path
+// and is never read again.
+const char* read_explain_bytes(std::string_view bytes, ExplainInput* input);
+
 // Reads the input of an incomplete *input again and keeps the lines of
 // dependencies `indices` (ascending); the message to give, or nullptr.
 const char* fetch_lines(const std::vector<std::size_t>& indices,

@@ -8,7 +8,7 @@
 
 #include "tools/common/exit_status.h"
 #include "tools/common/messages.h"
-#include "tools/explain/standard_output.h"
+#include "tools/explain/text_output.h"
 
 namespace {
 
@@ -23,9 +23,9 @@ int fail(const char* message) {
 
 // Prints `text` and gives the status of a run that only wrote it.
 int print(const char* text) {
-  StandardOutput out;
-  *out.buffer() += text;
-  return out.flush() ? kStatusAllPreserved : fail(kOutputNotWritten);
+  TextOutput out = standard_output();
+  out.text += text;
+  return out.finish() ? kStatusAllPreserved : fail(kOutputNotWritten);
 }
 
 constexpr const char kHelp[] =

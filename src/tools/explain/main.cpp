@@ -32,6 +32,7 @@
 // 1 when one or more are not, 2 for any trouble, with the message
 // fdpreserve gives for it, or a usage line for a wrong option.
 
+#include <cstddef>
 #include <cstdio>
 #include <new>
 
@@ -41,7 +42,8 @@
 #include "tools/common/standard_descriptors.h"
 #include "tools/explain/explain_input.h"
 #include "tools/explain/explain_options.h"
-#include "tools/explain/explain_runs.h"
+#include "tools/explain/explanation.h"
+#include "tools/explain/text_output.h"
 
 int main(int argc, char** argv) {
   keep_standard_descriptors();
@@ -53,10 +55,24 @@ int main(int argc, char** argv) {
   ExplainInput input;
   // Only the plain text needs no more than the lost lines.
   const bool keep_lines = options.why || options.json || options.repair;
-  if (const char* message =
-          read_explain_input(options.input, keep_lines, &input)) {
+  const char* message = read_explain_input(options.input, keep_lines, &input);
+  // The analysis tests the whole list on as many threads as the machine
+  // runs.
+  constexpr std::size_t kThreads = 0;
+  TextOutput output = standard_output();
+  bool all_preserved = false;
+  if (message == nullptr && options.repair) {
+    Repair plan;
+    message = repair(input, kThreads, &output, &plan);
+    all_preserved = plan.unrepairable == 0;
+  } else if (message == nullptr) {
+    Explanation found;
+    message = explain(options, kThreads, &input, &output, &found);
+    all_preserved = found.preserved == found.total;
+  }
+  if (message != nullptr) {
     std::fputs(message, stderr);
     return kStatusTrouble;
   }
-  return options.repair ? repair(input) : explain(options, &input);
+  return all_preserved ? kStatusAllPreserved : kStatusSomeLost;
 }

@@ -1,8 +1,7 @@
-// explain_runs.cpp: the findings and the repair, from the analysis to
-// standard output.
-#include "tools/explain/explain_runs.h"
+// explanation.cpp: the findings and the repair, from the analysis to a
+// TextOutput.
+#include "tools/explain/explanation.h"
 
-#include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -11,25 +10,15 @@
 #include "fdpreserve/dependency_analysis.h"
 #include "fdpreserve/lossless_join.h"
 #include "fdpreserve/name_lists.h"
-#include "fdpreserve/repair.h"
-#include "tools/common/exit_status.h"
 #include "tools/common/messages.h"
-#include "tools/explain/findings.h"
 #include "tools/explain/json_writer.h"
-#include "tools/explain/standard_output.h"
 #include "tools/explain/text_writer.h"
 
 namespace {
 
-int fail(const char* message) {
-  std::fputs(message, stderr);
-  return kStatusTrouble;
-}
-
-// The analysis tests the whole list on as many threads as the machine runs.
-AnalysisOptions testing_options() {
+AnalysisOptions analysis_options(std::size_t threads) {
   AnalysisOptions options;
-  options.threads = 0;
+  options.threads = threads;
   return options;
 }
 
@@ -48,19 +37,22 @@ void append_line(std::string_view line, const std::string& rewritten,
 
 }  // namespace
 
-int explain(const ExplainOptions& options, ExplainInput* input) {
+const char* explain(const ExplainOptions& options, std::size_t threads,
+                    ExplainInput* input, TextOutput* output,
+                    Explanation* found) {
   const DependencyList& list = input->schema.dependencies;
   const std::size_t total = dependency_count(list);
-  Analysis analysis(input->schema.decomposition, list, testing_options());
+  Analysis analysis(input->schema.decomposition, list,
+                    analysis_options(threads));
   // When the lines were not kept, only the lost dependencies are shown:
-  // they are found first, on as many threads as the machine runs, and
-  // their lines read again.
+  // they are found first, on as many threads as asked, and their lines
+  // read again.
   std::vector<std::size_t> shown;
   const bool all_shown = input->complete;
   if (!all_shown) {
     shown = analysis.lost();
     const char* message = shown.empty() ? nullptr : fetch_lines(shown, input);
-    if (message != nullptr) return fail(message);
+    if (message != nullptr) return message;
   }
   const std::size_t examined = all_shown ? total : shown.size();
   std::unique_ptr<FindingsWriter> writer;
@@ -69,8 +61,7 @@ int explain(const ExplainOptions& options, ExplainInput* input) {
   } else {
     writer = std::make_unique<TextWriter>(options.why);
   }
-  StandardOutput output;
-  writer->begin(output.buffer());
+  writer->begin(&output->text);
   std::size_t preserved = total - examined;
   for (std::size_t k = 0; k < examined; ++k) {
     const std::size_t i = all_shown ? k : shown[k];
@@ -79,43 +70,45 @@ int explain(const ExplainOptions& options, ExplainInput* input) {
     Finding finding = all_shown ? examine(&analysis, list, i, derive)
                                 : lost_finding(&analysis, list, i);
     if (finding.preserved) ++preserved;
-    writer->dependency(*input, i, finding, output.buffer());
-    if (!output.flush_when_full()) return fail(kOutputNotWritten);
+    writer->dependency(*input, i, finding, &output->text);
+    if (!output->drain_when_full()) return kOutputNotWritten;
+    if (output->progress) output->progress(k + 1, examined);
   }
-  JoinFinding join;
-  const bool join_asked = options.json || options.lossless;
-  if (join_asked) {
-    join.join =
-        chase_lossless_join(input->schema.decomposition, list, &join.tableau);
+  found->join_asked = options.json || options.lossless;
+  if (found->join_asked) {
+    found->join.join = chase_lossless_join(input->schema.decomposition, list,
+                                           &found->join.tableau);
   }
-  writer->end(*input, join_asked ? &join : nullptr, preserved, total,
-              output.buffer());
-  if (!output.flush()) return fail(kOutputNotWritten);
-  return preserved == total ? kStatusAllPreserved : kStatusSomeLost;
+  writer->end(*input, found->join_asked ? &found->join : nullptr, preserved,
+              total, &output->text);
+  if (!output->finish()) return kOutputNotWritten;
+  found->preserved = preserved;
+  found->total = total;
+  return nullptr;
 }
 
-int repair(const ExplainInput& input) {
+const char* repair(const ExplainInput& input, std::size_t threads,
+                   TextOutput* output, Repair* plan) {
   const SchemaInput& schema = input.schema;
   const AttributeNames& names = schema.names;
   const DependencyList& list = schema.dependencies;
   const std::size_t total = dependency_count(list);
-  Analysis analysis(schema.decomposition, list, testing_options());
-  const Repair plan = plan_repair(&analysis, list, analysis.lost());
+  Analysis analysis(schema.decomposition, list, analysis_options(threads));
+  *plan = plan_repair(&analysis, list, analysis.lost());
 
-  StandardOutput output;
-  std::string* out = output.buffer();
+  std::string* out = &output->text;
   std::string rewritten;
   for (std::size_t c = 0; c < component_count(schema.decomposition); ++c) {
     rewritten.clear();
     append_name_list(names, ids_of(component_at(schema.decomposition, c)), true,
                      &rewritten);
     append_line(component_text(input, c), rewritten, out);
-    if (!output.flush_when_full()) return fail(kOutputNotWritten);
+    if (!output->drain_when_full()) return kOutputNotWritten;
   }
-  for (const std::vector<AttributeId>& component : plan.components) {
+  for (const std::vector<AttributeId>& component : plan->components) {
     append_name_list(names, component, true, out);
     *out += '\n';
-    if (!output.flush_when_full()) return fail(kOutputNotWritten);
+    if (!output->drain_when_full()) return kOutputNotWritten;
   }
   *out += '\n';
   for (std::size_t i = 0; i < total; ++i) {
@@ -125,8 +118,8 @@ int repair(const ExplainInput& input) {
     rewritten += "->";
     append_name_list(names, ids_of(d.right), true, &rewritten);
     append_line(dependency_text(input, i), rewritten, out);
-    if (!output.flush_when_full()) return fail(kOutputNotWritten);
+    if (!output->drain_when_full()) return kOutputNotWritten;
   }
-  if (!output.flush()) return fail(kOutputNotWritten);
-  return plan.unrepairable == 0 ? kStatusAllPreserved : kStatusSomeLost;
+  if (!output->finish()) return kOutputNotWritten;
+  return nullptr;
 }
