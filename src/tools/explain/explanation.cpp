@@ -39,7 +39,7 @@ void append_line(std::string_view line, const std::string& rewritten,
 
 const char* explain(const ExplainOptions& options, std::size_t threads,
                     ExplainInput* input, TextOutput* output,
-                    Explanation* found) {
+                    Explanation* found, const FindingSink& examined) {
   const DependencyList& list = input->schema.dependencies;
   const std::size_t total = dependency_count(list);
   Analysis analysis(input->schema.decomposition, list,
@@ -54,7 +54,7 @@ const char* explain(const ExplainOptions& options, std::size_t threads,
     const char* message = shown.empty() ? nullptr : fetch_lines(shown, input);
     if (message != nullptr) return message;
   }
-  const std::size_t examined = all_shown ? total : shown.size();
+  const std::size_t shown_count = all_shown ? total : shown.size();
   std::unique_ptr<FindingsWriter> writer;
   if (options.json) {
     writer = std::make_unique<JsonWriter>();
@@ -62,8 +62,8 @@ const char* explain(const ExplainOptions& options, std::size_t threads,
     writer = std::make_unique<TextWriter>(options.why);
   }
   writer->begin(&output->text);
-  std::size_t preserved = total - examined;
-  for (std::size_t k = 0; k < examined; ++k) {
+  std::size_t preserved = total - shown_count;
+  for (std::size_t k = 0; k < shown_count; ++k) {
     const std::size_t i = all_shown ? k : shown[k];
     const bool derive = options.why || options.json;
     // The lines read again are those of dependencies already found lost.
@@ -72,7 +72,7 @@ const char* explain(const ExplainOptions& options, std::size_t threads,
     if (finding.preserved) ++preserved;
     writer->dependency(*input, i, finding, &output->text);
     if (!output->drain_when_full()) return kOutputNotWritten;
-    if (output->progress) output->progress(k + 1, examined);
+    if (examined) examined(i, finding, k + 1, shown_count);
   }
   found->join_asked = options.json || options.lossless;
   if (found->join_asked) {

@@ -7,6 +7,7 @@
 #define FDPRESERVE_TOOLS_EXPLANATION_H_
 
 #include <cstddef>
+#include <functional>
 
 #include "fdpreserve/repair.h"
 #include "tools/explain/explain_input.h"
@@ -23,12 +24,17 @@ struct Explanation {
   JoinFinding join;
 };
 
+// Told of each dependency examined, once it is written: its index, what
+// was found, and how many of how many have been examined so far.
+using FindingSink = std::function<void(std::size_t index, const Finding&,
+                                       std::size_t done, std::size_t of)>;
+
 // The text or the JSON document, one dependency at a time. An input read
 // without its lines gets the lines of the dependencies it shows. The
 // analysis runs on `threads` threads (0: as many as the machine runs).
 const char* explain(const ExplainOptions& options, std::size_t threads,
                     ExplainInput* input, TextOutput* output,
-                    Explanation* found);
+                    Explanation* found, const FindingSink& examined = {});
 
 // The input with the components that repair it; *plan is set to the
 // components added, in the order written.

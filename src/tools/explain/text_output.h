@@ -15,9 +15,6 @@ struct TextOutput {
   // final call. False when the text could not be written. When empty, the
   // whole output stays in `text`.
   std::function<bool(std::string* text, bool last)> drain;
-  // When set, told after each dependency examined how many have been, of
-  // how many.
-  std::function<void(std::size_t done, std::size_t of)> progress;
 
   // Drains the text once it is large; false when that failed.
   bool drain_when_full() {

@@ -19,15 +19,23 @@ void format_lossless(const ExplainInput& input, const JoinFinding& found,
     *out += "}\n";
     return;
   }
-  const JoinTableau& tableau = found.tableau;
-  *out += "lossless: no\ntableau:";
+  *out += "lossless: no\n";
+  format_tableau_text(input, found.tableau, out);
+}
+
+}  // namespace
+
+void format_tableau_text(const ExplainInput& input, const JoinTableau& tableau,
+                         std::string* out) {
+  const AttributeNames& names = input.schema.names;
+  *out += "tableau:";
   for (AttributeId id : tableau.columns) {
     *out += '\t';
     *out += names.name(id);
   }
   *out += '\n';
   const std::size_t width = tableau.columns.size();
-  const std::size_t rows = component_count(decomposition);
+  const std::size_t rows = component_count(input.schema.decomposition);
   for (std::size_t r = 0; r < rows; ++r) {
     *out += "line " + std::to_string(component_line(r));
     for (std::size_t j = 0; j < width; ++j) {
@@ -37,8 +45,6 @@ void format_lossless(const ExplainInput& input, const JoinFinding& found,
     *out += '\n';
   }
 }
-
-}  // namespace
 
 void TextWriter::begin(std::string*) {}
 

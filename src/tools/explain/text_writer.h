@@ -12,6 +12,11 @@
 
 #include "tools/explain/findings_writer.h"
 
+// Appends the tableau lines above ("tableau:" and a line per row) of a
+// final tableau of `input`'s chase.
+void format_tableau_text(const ExplainInput& input, const JoinTableau& tableau,
+                         std::string* out);
+
 class TextWriter : public FindingsWriter {
  public:
   // Shows preserved dependencies too when `why` is set.
