@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, testing, fuzzing, packaging
-# and the Windows build need, when any of them is missing. Run it once on a
+# Installs the Debian packages that building, testing, fuzzing, packaging,
+# the Windows build and the page need, when any of them is missing. Run it once on a
 # fresh machine (as root, or through sudo); .ci/run runs it first.
 set -euo pipefail
 
@@ -12,6 +12,8 @@ packages=(
   groff dpkg-dev                      # the man pages and the Debian package
   mingw-w64 wine wine64               # the Windows build and its tests
   time                                # peak RSS in bench/compare.py
+  emscripten node-acorn               # the page
+  chromium chromium-driver python3-selenium  # the page's browser tests
 )
 
 missing=()

@@ -130,14 +130,29 @@ function onWorkerMessage(data) {
     }
     return;
   }
-  finish();
+  if (data.type === "repaired") {
+    finish();
+    if (data.message !== null) {
+      ui.repairSummary.textContent = data.message;
+    } else {
+      drawRepair(data.summary, new Uint8Array(data.repaired));
+    }
+    setStatus("Done.");
+    return;
+  }
   if (data.type === "failed") {
+    finish();
     showTrouble("The page's module failed: " + data.text);
   } else if (data.message !== null) {
+    finish();
     showTrouble(data.message);
   } else {
-    setStatus("Done.");
     draw(data);
+    // A lost dependency brings the repair after the findings.
+    if (data.summary.preserved === data.summary.total) {
+      finish();
+      setStatus("Done.");
+    }
   }
 }
 
@@ -207,15 +222,18 @@ function drawDependencies(summary) {
     "dependencies are shown; the JSON document below holds them all.";
 }
 
-function drawRepair(summary, repaired) {
+// Before the repair comes: nothing to repair, or the repair under way.
+function drawRepairPending(preserving) {
   ui.repairAdded.replaceChildren();
-  const lost = summary.total - summary.preserved;
-  ui.repairOutput.hidden = lost === 0;
-  if (lost === 0) {
-    ui.repairSummary.textContent = "Nothing to repair: every dependency is " +
-      "preserved.";
-    return;
-  }
+  ui.repairOutput.hidden = true;
+  ui.repairSummary.textContent = preserving
+    ? "Nothing to repair: every dependency is preserved."
+    : "Planning the repair\u2026";
+}
+
+function drawRepair(summary, repaired) {
+  ui.lastRepaired = repaired;
+  ui.repairOutput.hidden = false;
   let text = `Add ${summary.added_total} component` +
     (summary.added_total === 1 ? "" : "s") + ":";
   if (summary.unrepairable > 0) {
@@ -299,9 +317,7 @@ function draw(data) {
   while (urls.length > 0) URL.revokeObjectURL(urls.pop());
   const summary = data.summary;
   const json = new Uint8Array(data.json);
-  const repaired = new Uint8Array(data.repaired);
   ui.lastJson = json;
-  ui.lastRepaired = repaired;
   ui.results.hidden = false;
   for (const id of ["dependencies-section", "repair-section",
     "lossless-section", "json-section", "counts"]) $(id).hidden = false;
@@ -312,7 +328,7 @@ function draw(data) {
   ui.counts.textContent = `${summary.preserved} of ${summary.total} ` +
     "dependencies preserved.";
   drawDependencies(summary);
-  drawRepair(summary, repaired);
+  drawRepairPending(preserving);
   drawTableau(summary, new Uint8Array(data.tableau));
   drawJson(json);
 }

@@ -3,7 +3,9 @@
 //
 // In:  {id, bytes}  (an ArrayBuffer of the input)
 // Out: {id, type: "progress", phase, done, of}
-//      {id, type: "done", message, summary, json, repaired, tableau}
+//      {id, type: "done", message, summary, json, tableau}
+//      and, when a dependency is lost, the repair after it:
+//      {id, type: "repaired", message, summary, repaired}
 //      {id, type: "failed", text}
 //      {type: "violation", uri}  (a request the policy refused)
 // `message` is the companion's message for trouble (or null), `summary`
@@ -17,6 +19,25 @@ self.addEventListener("securitypolicyviolation", (event) => {
   self.postMessage({ type: "violation", uri: event.blockedURI });
 });
 
+// Posts the answer of one of the module's runs: its message decoded, its
+// summary parsed, its other members as buffers handed over.
+function post(id, type, answer) {
+  const message = answer.message === null ? null
+    : new TextDecoder("iso-8859-2").decode(answer.message);
+  const reply = { id, type, message, summary: null };
+  const buffers = [];
+  for (const [key, value] of Object.entries(answer)) {
+    if (key === "message" || key === "summary") continue;
+    reply[key] = value.buffer;
+    buffers.push(value.buffer);
+  }
+  if (message === null) {
+    reply.summary = JSON.parse(new TextDecoder().decode(answer.summary));
+  }
+  self.postMessage(reply, buffers);
+  return reply;
+}
+
 self.onmessage = (event) => {
   const { id, bytes } = event.data;
   if (moduleReady === null) {
@@ -27,23 +48,16 @@ self.onmessage = (event) => {
   moduleReady.then((module) => {
     const progress = (phase, done, of) =>
       self.postMessage({ id, type: "progress", phase, done, of });
-    let answer;
+    const input = new Uint8Array(bytes);
     try {
-      answer = module.analyse(new Uint8Array(bytes), progress);
+      const found = post(id, "done", module.analyse(input, progress));
+      if (found.message === null &&
+          found.summary.preserved < found.summary.total) {
+        post(id, "repaired", module.repair(input, progress));
+      }
     } catch (error) {
       self.postMessage({ id, type: "failed", text: String(error) });
-      return;
     }
-    const message = answer.message === null ? null
-      : new TextDecoder("iso-8859-2").decode(answer.message);
-    const summary = message === null
-      ? JSON.parse(new TextDecoder().decode(answer.summary)) : null;
-    const buffers = [answer.json, answer.repaired, answer.tableau]
-      .map((array) => array.buffer);
-    self.postMessage({
-      id, type: "done", message, summary,
-      json: buffers[0], repaired: buffers[1], tableau: buffers[2],
-    }, buffers);
   }, (error) => {
     self.postMessage({ id, type: "failed", text: String(error) });
   });

@@ -73,8 +73,7 @@ void append_join(const ExplainInput& input, const JoinFinding& found,
   *out += found.join.lossless ? std::to_string(component_line(found.join.row))
                               : std::string("null");
   *out += ",\n\"tableau\": {\"rows_total\": " + std::to_string(rows) +
-          ", \"columns_total\": " + std::to_string(width) +
-          ", \"columns\": [";
+          ", \"columns_total\": " + std::to_string(width) + ", \"columns\": [";
   const std::size_t shown_width = std::min(width, limits.tableau_columns);
   for (std::size_t j = 0; j < shown_width; ++j) {
     if (j > 0) *out += ',';
@@ -98,20 +97,19 @@ void append_join(const ExplainInput& input, const JoinFinding& found,
 
 void append_repair(const ExplainInput& input, const Repair& plan,
                    const PageLimits& limits, std::string* out) {
-  append_count("added_total", plan.components.size(), out);
+  *out += "{\"added_total\": " + std::to_string(plan.components.size());
   append_count("unrepairable", plan.unrepairable, out);
   *out += ",\n\"added\": [";
-  const std::size_t shown = std::min(plan.components.size(),
-                                     limits.components);
+  const std::size_t shown = std::min(plan.components.size(), limits.components);
   for (std::size_t k = 0; k < shown; ++k) {
     if (k > 0) *out += ",\n";
     append_names(input.schema.names, plan.components[k], out);
   }
-  *out += ']';
+  *out += "]\n}\n";
 }
 
-void run(std::string_view bytes, const PageLimits& limits,
-         const PageProgress& progress, PageResult* result) {
+void run_findings(std::string_view bytes, const PageLimits& limits,
+                  const PageProgress& progress, PageResult* result) {
   progress("reading", 0, 0);
   ExplainInput input;
   if (const char* message = read_explain_bytes(bytes, &input)) {
@@ -140,7 +138,6 @@ void run(std::string_view bytes, const PageLimits& limits,
     result->message = message;
     return;
   }
-
   std::string summary = "{\"verdict\": ";
   const bool preserving = found.preserved == found.total;
   append_json_string(preserving ? kPreserving : kNotPreserving, &summary);
@@ -149,35 +146,55 @@ void run(std::string_view bytes, const PageLimits& limits,
   append_components(input, limits, &summary);
   summary += ",\n\"dependencies\": [" + rows + "\n]";
   append_join(input, found.join, limits, &summary);
-
-  Repair plan;
-  if (!preserving) {
-    progress("repairing", 0, 0);
-    TextOutput repaired;
-    if (const char* message = repair(input, kThreads, &repaired, &plan)) {
-      result->message = message;
-      return;
-    }
-    result->repaired = std::move(repaired.text);
-  }
-  append_repair(input, plan, limits, &summary);
   summary += "\n}\n";
-
   format_tableau_text(input, found.join.tableau, &result->tableau);
   result->json = std::move(json.text);
   result->summary = std::move(summary);
+}
+
+void run_repair(std::string_view bytes, const PageLimits& limits,
+                const PageProgress& progress, PageRepair* result) {
+  progress("repairing", 0, 0);
+  ExplainInput input;
+  if (const char* message = read_explain_bytes(bytes, &input)) {
+    result->message = message;
+    return;
+  }
+  TextOutput repaired;
+  Repair plan;
+  if (const char* message = repair(input, kThreads, &repaired, &plan)) {
+    result->message = message;
+    return;
+  }
+  append_repair(input, plan, limits, &result->summary);
+  result->repaired = std::move(repaired.text);
+}
+
+// Runs `run`, and gives back the message of running out of memory when
+// it does.
+template <typename Result, typename Run>
+Result run_catching(Run run) {
+  Result result;
+  try {
+    run(&result);
+  } catch (const std::bad_alloc&) {
+    result = Result();
+    result.message = kOutOfMemory;
+  }
+  return result;
 }
 
 }  // namespace
 
 PageResult analyse_page_input(std::string_view bytes, const PageLimits& limits,
                               const PageProgress& progress) {
-  PageResult result;
-  try {
-    run(bytes, limits, progress, &result);
-  } catch (const std::bad_alloc&) {
-    result = PageResult();
-    result.message = kOutOfMemory;
-  }
-  return result;
+  return run_catching<PageResult>([&](PageResult* result) {
+    run_findings(bytes, limits, progress, result);
+  });
+}
+
+PageRepair repair_page_input(std::string_view bytes, const PageLimits& limits,
+                             const PageProgress& progress) {
+  return run_catching<PageRepair>(
+      [&](PageRepair* result) { run_repair(bytes, limits, progress, result); });
 }

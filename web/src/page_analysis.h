@@ -3,12 +3,12 @@
 //
 // In: the input's bytes, read exactly as fdpreserve reads a file of them.
 // Out: the companion's JSON document (the bytes `fdpreserve-explain --json`
-// writes), the repaired input (the bytes of `--repair`) when a dependency
-// is lost, the final tableau of the chase as text, and a summary for
-// drawing: a JSON document that holds at most `Limits` of each list, and
-// says how long each list is in all. Nothing runs on a thread of its own.
-// Memory running out gives back the companion's message, as does any
-// other trouble.
+// writes) and the final tableau of the chase as text; apart, since it
+// takes longer and is shown later, the repaired input (the bytes of
+// `--repair`). Each comes with a summary for drawing: a JSON document that
+// holds at most `PageLimits` of each list, and says how long each list is
+// in all. Nothing runs on a thread of its own. Memory running out gives
+// back the companion's message, as does any other trouble.
 #ifndef FDPRESERVE_WEB_PAGE_ANALYSIS_H_
 #define FDPRESERVE_WEB_PAGE_ANALYSIS_H_
 
@@ -29,10 +29,15 @@ struct PageResult {
   // The companion's message for the trouble met (ISO 8859-2 bytes), or
   // empty; when set, nothing else is.
   std::string message;
-  std::string json;      // what `fdpreserve-explain --json` writes
-  std::string repaired;  // what `--repair` writes; empty when none is lost
-  std::string tableau;   // the final tableau, a tab-separated line a row
-  std::string summary;   // the summary for drawing, UTF-8 JSON
+  std::string json;     // what `fdpreserve-explain --json` writes
+  std::string tableau;  // the final tableau, a tab-separated line a row
+  std::string summary;  // the summary for drawing, UTF-8 JSON
+};
+
+struct PageRepair {
+  std::string message;   // as above
+  std::string repaired;  // what `fdpreserve-explain --repair` writes
+  std::string summary;   // the components added, UTF-8 JSON
 };
 
 // Told what the run is doing: a phase ("reading", "testing", "deriving",
@@ -43,5 +48,8 @@ using PageProgress =
 
 PageResult analyse_page_input(std::string_view bytes, const PageLimits& limits,
                               const PageProgress& progress);
+
+PageRepair repair_page_input(std::string_view bytes, const PageLimits& limits,
+                             const PageProgress& progress);
 
 #endif  // FDPRESERVE_WEB_PAGE_ANALYSIS_H_

@@ -1,6 +1,7 @@
 // page_module.cpp: the page's module, as JavaScript sees it.
 //
-//   analyse(bytes, progress) -> {message, json, repaired, tableau, summary}
+//   analyse(bytes, progress) -> {message, json, tableau, summary}
+//   repair(bytes, progress) -> {message, repaired, summary}
 //
 // `bytes` is a Uint8Array of the input; `progress(phase, done, of)` is
 // called as the run goes. `message` is null or the companion's message for
@@ -24,23 +25,39 @@ val bytes_of(const std::string& bytes) {
       .new_(emscripten::typed_memory_view(bytes.size(), bytes.data()));
 }
 
+PageProgress told(val* progress) {
+  return [progress](const char* phase, std::size_t done, std::size_t of) {
+    (*progress)(std::string(phase), static_cast<double>(done),
+                static_cast<double>(of));
+  };
+}
+
+val message_of(const std::string& message) {
+  return message.empty() ? val::null() : bytes_of(message);
+}
+
 val analyse(const std::string& bytes, val progress) {
-  PageResult result = analyse_page_input(
-      bytes, PageLimits(),
-      [&progress](const char* phase, std::size_t done, std::size_t of) {
-        progress(std::string(phase), static_cast<double>(done),
-                 static_cast<double>(of));
-      });
+  PageResult result = analyse_page_input(bytes, PageLimits(), told(&progress));
   val answer = val::object();
-  answer.set("message",
-             result.message.empty() ? val::null() : bytes_of(result.message));
+  answer.set("message", message_of(result.message));
   answer.set("json", bytes_of(result.json));
-  answer.set("repaired", bytes_of(result.repaired));
   answer.set("tableau", bytes_of(result.tableau));
+  answer.set("summary", bytes_of(result.summary));
+  return answer;
+}
+
+val repair(const std::string& bytes, val progress) {
+  PageRepair result = repair_page_input(bytes, PageLimits(), told(&progress));
+  val answer = val::object();
+  answer.set("message", message_of(result.message));
+  answer.set("repaired", bytes_of(result.repaired));
   answer.set("summary", bytes_of(result.summary));
   return answer;
 }
 
 }  // namespace
 
-EMSCRIPTEN_BINDINGS(fdpreserve_page) { emscripten::function("analyse", &analyse); }
+EMSCRIPTEN_BINDINGS(fdpreserve_page) {
+  emscripten::function("analyse", &analyse);
+  emscripten::function("repair", &repair);
+}

@@ -105,12 +105,8 @@ def native(program, *args, stdin=None):
 
 class PageTest(unittest.TestCase):
     def setUp(self):
-        self.started = time.time()
         driver.get("file://" + os.path.abspath(PAGE))
         self.wait_done()
-
-    def tearDown(self):
-        print(f"({time.time() - self.started:.1f} s)", end=" ", flush=True)
 
     def wait_done(self, timeout=60):
         WebDriverWait(driver, timeout).until(
@@ -159,9 +155,10 @@ class PageTest(unittest.TestCase):
         self.fail(f"{link_id}: nothing was downloaded")
 
     def rows(self):
-        return [[td.text for td in tr.find_elements(By.CSS_SELECTOR, "td")]
-                for tr in driver.find_elements(By.CSS_SELECTOR,
-                                               "#dependencies tbody tr")]
+        # In one call: a call a cell takes minutes on a long table.
+        return driver.execute_script(
+            "return [...document.querySelectorAll('#dependencies tbody tr')]"
+            ".map(tr => [...tr.cells].map(td => td.innerText));")
 
     def test_textbook_example_preserving_with_derivations(self):
         self.assertEqual(self.text("verdict-hu"), PRESERVING)
@@ -242,22 +239,32 @@ class PageTest(unittest.TestCase):
         self.assertTrue(self.text("lossless-answer").startswith("Not lossless"))
 
     def test_large_input_shows_progress_can_be_cancelled_and_is_capped(self):
-        lines = [f"a{i},a{i + 1}" for i in range(3000)] + [""]
-        lines += [f"a{i}->a{i + 1}" for i in range(3000)]
+        lines = [f"a{i},a{i + 1}" for i in range(300)] + [""]
+        lines += [f"a{i % 300}->a{i % 300 + 1}" for i in range(3000)]
         self.open_file(("\n".join(lines) + "\n").encode())
         self.assertEqual(self.text("verdict-hu"), PRESERVING)
         self.assertIn("The first 2000 of 3000 dependencies",
                       self.text("dependencies-note"))
         self.assertEqual(len(self.rows()), 2000)
-        self.assertIn("first 200 rows and 60 columns",
-                      self.text("tableau-note"))
+        self.assertIn("has 300 rows and 301 columns; the first 200 rows and "
+                      "60 columns", self.text("tableau-note"))
         tableau = self.download("download-tableau").split(b"\n")
-        self.assertEqual(len(tableau), 3002)  # a header, a line a row, ""
-        # A check under way is cancelled, and the page answers the next one.
+        self.assertEqual(len(tableau), 302)  # a header, a line a row, ""
+        self.assertEqual(len(tableau[1].split(b"\t")), 302)
+        # A check under way (a long chase) is cancelled, and the page
+        # answers the next one.
+        driver.find_element(By.ID, "edit-file").click()
+        lines = [f"a{i},a{i + 1}" for i in range(3000)] + [""]
+        lines += [f"a{i}->a{i + 1}" for i in range(3000)]
+        driver.execute_script("document.getElementById('input').value = "
+                              "arguments[0];", "\n".join(lines))
         driver.find_element(By.ID, "run").click()
+        WebDriverWait(driver, 30).until(
+            lambda d: d.find_element(By.ID, "status").text.startswith(
+                "Chasing"))
         driver.find_element(By.ID, "cancel").click()
         self.assertEqual(self.text("status"), "Cancelled.")
-        driver.find_element(By.ID, "edit-file").click()
+        self.assertFalse(driver.find_element(By.ID, "progress").is_displayed())
         self.set_input("A,B\n\nA->B\n")
         self.assertEqual(self.rows(), [["3", "A->B", "preserved",
                                         "line 1 {A,B} adds B"]])

@@ -38,8 +38,8 @@ void append_line(std::string_view line, const std::string& rewritten,
 }  // namespace
 
 const char* explain(const ExplainOptions& options, std::size_t threads,
-                    ExplainInput* input, TextOutput* output,
-                    Explanation* found, const FindingSink& examined) {
+                    ExplainInput* input, TextOutput* output, Explanation* found,
+                    const FindingSink& examined) {
   const DependencyList& list = input->schema.dependencies;
   const std::size_t total = dependency_count(list);
   Analysis analysis(input->schema.decomposition, list,

@@ -33,8 +33,8 @@ using FindingSink = std::function<void(std::size_t index, const Finding&,
 // without its lines gets the lines of the dependencies it shows. The
 // analysis runs on `threads` threads (0: as many as the machine runs).
 const char* explain(const ExplainOptions& options, std::size_t threads,
-                    ExplainInput* input, TextOutput* output,
-                    Explanation* found, const FindingSink& examined = {});
+                    ExplainInput* input, TextOutput* output, Explanation* found,
+                    const FindingSink& examined = {});
 
 // The input with the components that repair it; *plan is set to the
 // components added, in the order written.
