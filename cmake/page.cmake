@@ -2,14 +2,20 @@
 # toolchain, as the target `page` of this build (part of the default
 # build), to build/web/fdpreserve.html; and its browser tests, in
 # headless Chromium through ChromeDriver.
-find_program(FDPRESERVE_EMCMAKE emcmake)
-if(NOT FDPRESERVE_EMCMAKE)
+# What the page needs and is missing stops a CI run, and only warns
+# elsewhere.
+macro(page_missing what)
   set(how "scripts/install-packages.sh installs it, -DFDPRESERVE_PAGE=OFF skips it")
   if(DEFINED ENV{CI})
-    message(FATAL_ERROR "emscripten not found: the page cannot be built (${how})")
+    message(FATAL_ERROR "${what} missing (${how})")
   endif()
-  message(WARNING "emscripten not found: the page is not built (${how})")
+  message(WARNING "${what} missing: ${how}")
   return()
+endmacro()
+
+find_program(FDPRESERVE_EMCMAKE emcmake)
+if(NOT FDPRESERVE_EMCMAKE)
+  page_missing("emscripten, and with it the page,")
 endif()
 
 # emscripten's tools need the Node modules of Debian's shared folder, which
@@ -38,12 +44,8 @@ set(python /usr/bin/python3)
 execute_process(COMMAND ${python} -c "import selenium"
   RESULT_VARIABLE no_selenium OUTPUT_QUIET ERROR_QUIET)
 if(NOT FDPRESERVE_CHROMIUM OR NOT FDPRESERVE_CHROMEDRIVER OR no_selenium)
-  set(missing "chromium, chromedriver or Debian's python3-selenium missing")
-  if(DEFINED ENV{CI})
-    message(FATAL_ERROR "${missing}: the page's tests cannot run")
-  endif()
-  message(WARNING "${missing}: the page's tests are skipped")
-  return()
+  page_missing("chromium, chromedriver or Debian's python3-selenium, and \
+with them the page's tests,")
 endif()
 add_test(NAME Page.InChromium
   COMMAND ${python} ${PROJECT_SOURCE_DIR}/web/tests/page_test.py

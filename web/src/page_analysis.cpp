@@ -30,18 +30,6 @@ void append_count(const char* member, std::size_t value, std::string* out) {
   *out += "\": " + std::to_string(value);
 }
 
-void append_names(const AttributeNames& names, std::vector<AttributeId> ids,
-                  std::string* out) {
-  *out += '[';
-  bool first = true;
-  for (AttributeId id : by_name(names, std::move(ids))) {
-    if (!first) *out += ',';
-    append_json_string(names.name(id), out);
-    first = false;
-  }
-  *out += ']';
-}
-
 void append_components(const ExplainInput& input, const PageLimits& limits,
                        std::string* out) {
   const Decomposition& decomposition = input.schema.decomposition;
@@ -54,8 +42,8 @@ void append_components(const ExplainInput& input, const PageLimits& limits,
     *out += ", \"text\": ";
     append_json_string(component_text(input, c), out);
     *out += ", \"names\": ";
-    append_names(input.schema.names, ids_of(component_at(decomposition, c)),
-                 out);
+    append_json_names(input.schema.names,
+                      ids_of(component_at(decomposition, c)), out);
     *out += '}';
   }
   *out += ']';
@@ -103,7 +91,7 @@ void append_repair(const ExplainInput& input, const Repair& plan,
   const std::size_t shown = std::min(plan.components.size(), limits.components);
   for (std::size_t k = 0; k < shown; ++k) {
     if (k > 0) *out += ",\n";
-    append_names(input.schema.names, plan.components[k], out);
+    append_json_names(input.schema.names, plan.components[k], out);
   }
   *out += "]\n}\n";
 }

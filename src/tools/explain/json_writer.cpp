@@ -8,18 +8,6 @@
 
 namespace {
 
-void format_json_names(const AttributeNames& names,
-                       const std::vector<AttributeId>& ids, std::string* out) {
-  *out += '[';
-  bool first = true;
-  for (AttributeId id : by_name(names, ids)) {
-    if (!first) *out += ',';
-    append_json_string(names.name(id), out);
-    first = false;
-  }
-  *out += ']';
-}
-
 // The members of the lossless-join answer.
 void format_lossless(const ExplainInput& input, const JoinFinding& found,
                      std::string* out) {
@@ -55,6 +43,18 @@ void format_lossless(const ExplainInput& input, const JoinFinding& found,
 
 }  // namespace
 
+void append_json_names(const AttributeNames& names,
+                       const std::vector<AttributeId>& ids, std::string* out) {
+  *out += '[';
+  bool first = true;
+  for (AttributeId id : by_name(names, ids)) {
+    if (!first) *out += ',';
+    append_json_string(names.name(id), out);
+    first = false;
+  }
+  *out += ']';
+}
+
 void JsonWriter::begin(std::string* out) { *out += "{\n  \"dependencies\": ["; }
 
 void JsonWriter::dependency(const ExplainInput& input, std::size_t index,
@@ -66,9 +66,9 @@ void JsonWriter::dependency(const ExplainInput& input, std::size_t index,
   *out += ", \"text\": ";
   append_json_string(dependency_text(input, index), out);
   *out += ", \"left\": ";
-  format_json_names(names, ids_of(d.left), out);
+  append_json_names(names, ids_of(d.left), out);
   *out += ", \"right\": ";
-  format_json_names(names, ids_of(d.right), out);
+  append_json_names(names, ids_of(d.right), out);
   *out +=
       finding.preserved ? ", \"preserved\": true" : ", \"preserved\": false";
   if (finding.preserved) {
@@ -78,15 +78,15 @@ void JsonWriter::dependency(const ExplainInput& input, std::size_t index,
       *out += "{\"component\": " +
               std::to_string(component_line(finding.steps[k].component)) +
               ", \"adds\": ";
-      format_json_names(names, finding.steps[k].adds, out);
+      append_json_names(names, finding.steps[k].adds, out);
       *out += '}';
     }
     *out += ']';
   } else {
     *out += ", \"reached\": ";
-    format_json_names(names, finding.reached, out);
+    append_json_names(names, finding.reached, out);
     *out += ", \"missing\": ";
-    format_json_names(names, finding.missing, out);
+    append_json_names(names, finding.missing, out);
   }
   *out += '}';
 }

@@ -5,7 +5,17 @@
 #ifndef FDPRESERVE_TOOLS_JSON_WRITER_H_
 #define FDPRESERVE_TOOLS_JSON_WRITER_H_
 
+#include <string>
+#include <vector>
+
+#include "fdpreserve/attribute_names.h"
+#include "fdpreserve/schema.h"
 #include "tools/explain/findings_writer.h"
+
+// Appends the names of `ids` as a JSON list of strings, sorted byte by
+// byte.
+void append_json_names(const AttributeNames& names,
+                       const std::vector<AttributeId>& ids, std::string* out);
 
 class JsonWriter : public FindingsWriter {
  public:
