@@ -6,8 +6,9 @@
 const EXAMPLE = "A,B\nB,C\n\nC->B\nB->A\nC->A\n";
 // Inputs up to this many characters are checked as they are typed.
 const AUTO_CHECK_LIMIT = 100000;
-// Of a long output the text areas show the first this many bytes.
-const SHOWN_BYTES = 1 << 20;
+// Of a long input or output the text areas show the first this many bytes:
+// a text area of a few MiB takes the browser seconds to lay out.
+const SHOWN_BYTES = 1 << 16;
 
 const $ = (id) => document.getElementById(id);
 const ui = {
@@ -188,34 +189,58 @@ function cell(row, text, className) {
   return td;
 }
 
+// Rows are drawn a hundred at a time, each lot in a task of its own: the
+// browser takes about half a millisecond to lay out a row, and the page
+// must answer meanwhile. The table's body says data-complete="true" once
+// every row of the latest answer is drawn.
+const ROWS_A_TASK = 100;
+let drawing = 0;  // which answer the rows being drawn belong to
+
+function dependencyRow(summary, d) {
+  const tr = document.createElement("tr");
+  cell(tr, String(d.line));
+  cell(tr, d.text, "mono");
+  cell(tr, d.preserved ? "preserved" : "lost", d.preserved ? "kept" : "lost");
+  const why = cell(tr, "");
+  if (d.preserved && d.steps.length === 0) {
+    why.textContent = "the right side lies in the left side";
+  } else if (d.preserved) {
+    const steps = document.createElement("ol");
+    steps.className = "steps";
+    for (const step of d.steps) {
+      const li = document.createElement("li");
+      li.textContent = `${componentText(summary, step.component)} adds ` +
+        namesText(step.adds);
+      steps.appendChild(li);
+    }
+    why.appendChild(steps);
+  } else {
+    why.textContent = `Z = {${namesText(d.reached)}}, missing: ` +
+      namesText(d.missing);
+  }
+  return tr;
+}
+
 function drawDependencies(summary) {
   const body = ui.dependencies.tBodies[0];
-  const rows = document.createDocumentFragment();
-  for (const d of summary.dependencies) {
-    const tr = document.createElement("tr");
-    cell(tr, String(d.line));
-    cell(tr, d.text, "mono");
-    cell(tr, d.preserved ? "preserved" : "lost", d.preserved ? "kept" : "lost");
-    const why = cell(tr, "");
-    if (d.preserved && d.steps.length === 0) {
-      why.textContent = "the right side lies in the left side";
-    } else if (d.preserved) {
-      const steps = document.createElement("ol");
-      steps.className = "steps";
-      for (const step of d.steps) {
-        const li = document.createElement("li");
-        li.textContent = `${componentText(summary, step.component)} adds ` +
-          namesText(step.adds);
-        steps.appendChild(li);
-      }
-      why.appendChild(steps);
-    } else {
-      why.textContent = `Z = {${namesText(d.reached)}}, missing: ` +
-        namesText(d.missing);
+  body.replaceChildren();
+  body.dataset.complete = "false";
+  const answer = ++drawing;
+  const drawFrom = (start) => {
+    if (answer !== drawing) return;
+    const rows = document.createDocumentFragment();
+    const end = Math.min(start + ROWS_A_TASK, summary.dependencies.length);
+    for (let k = start; k < end; ++k) {
+      rows.appendChild(dependencyRow(summary, summary.dependencies[k]));
     }
-    rows.appendChild(tr);
-  }
-  body.replaceChildren(rows);
+    body.appendChild(rows);
+    if (end < summary.dependencies.length) {
+      setTimeout(() => drawFrom(end), 0);
+    } else {
+      body.dataset.complete = "true";
+    }
+  };
+  drawFrom(0);
   const shown = summary.dependencies.length;
   ui.dependenciesNote.hidden = shown === summary.total;
   ui.dependenciesNote.textContent = `The first ${shown} of ${summary.total} ` +

@@ -19,8 +19,8 @@
 
 // How much of each list the summary draws.
 struct PageLimits {
-  std::size_t dependencies = 2000;
-  std::size_t components = 2000;
+  std::size_t dependencies = 1000;
+  std::size_t components = 1000;
   std::size_t tableau_rows = 200;
   std::size_t tableau_columns = 60;
 };

@@ -113,7 +113,10 @@ class PageTest(unittest.TestCase):
             lambda d: d.find_element(By.ID, "status").text in
             ("Done.", "") and d.find_element(By.ID, "cancel")
             .get_attribute("disabled") is not None and
-            not d.find_element(By.ID, "results").get_attribute("hidden"))
+            not d.find_element(By.ID, "results").get_attribute("hidden") and
+            d.execute_script("return document.querySelector("
+                             "'#dependencies tbody').dataset.complete") ==
+            "true")
 
     def text(self, element_id):
         return driver.find_element(By.ID, element_id).text
@@ -135,9 +138,8 @@ class PageTest(unittest.TestCase):
                               ".textContent = 'opening';")
         driver.find_element(By.ID, "file").send_keys(path)
         WebDriverWait(driver, 60).until(
-            lambda d: d.find_element(By.ID, "status").text == "Done." or
-            d.find_element(By.ID, "verdict").get_attribute("class") ==
-            "trouble")
+            lambda d: d.find_element(By.ID, "status").text == "Done.")
+        self.wait_done()
         return path
 
     def download(self, link_id):
@@ -243,9 +245,9 @@ class PageTest(unittest.TestCase):
         lines += [f"a{i % 300}->a{i % 300 + 1}" for i in range(3000)]
         self.open_file(("\n".join(lines) + "\n").encode())
         self.assertEqual(self.text("verdict-hu"), PRESERVING)
-        self.assertIn("The first 2000 of 3000 dependencies",
+        self.assertIn("The first 1000 of 3000 dependencies",
                       self.text("dependencies-note"))
-        self.assertEqual(len(self.rows()), 2000)
+        self.assertEqual(len(self.rows()), 1000)
         self.assertIn("has 300 rows and 301 columns; the first 200 rows and "
                       "60 columns", self.text("tableau-note"))
         tableau = self.download("download-tableau").split(b"\n")
