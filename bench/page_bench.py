@@ -7,8 +7,9 @@ For each size n (dependencies, default 10000 and 100000) it writes the
 profile-like input of bench/compare.py's shape (20 to 300 columns, a few
 components, n random dependencies), shuffled, and times, median of N runs
 side by side: the page from the file being picked until its answer is
-drawn, with the phases its status names; and `fdpreserve-explain --json`
-on the same file, which writes the very bytes the page offers.
+drawn (the findings, then the repair), with the phases its status names;
+and `fdpreserve-explain --json` and `--repair` on the same file, which
+write the very bytes the page offers.
 """
 
 import os
@@ -73,10 +74,10 @@ def time_page(driver, page, path):
         time.sleep(0.02)
 
 
-def time_native(bin_dir, path):
+def time_native(bin_dir, path, option):
     start = time.time()
     with open(os.devnull, "wb") as sink:
-        subprocess.run([os.path.join(bin_dir, "fdpreserve-explain"), "--json",
+        subprocess.run([os.path.join(bin_dir, "fdpreserve-explain"), option,
                         path], stdout=sink)
     return time.time() - start
 
@@ -100,18 +101,23 @@ def main():
                 path = os.path.join(work, f"profile-{n}.txt")
                 with open(path, "wb") as f:
                     f.write(profile_input(n))
-                page_times, native_times, last_phases = [], [], {}
+                page_times, json_times, repair_times = [], [], []
+                last_phases = {}
                 for _ in range(runs):
                     took, last_phases = time_page(driver, page, path)
                     page_times.append(took)
-                    native_times.append(time_native(bin_dir, path))
+                    json_times.append(time_native(bin_dir, path, "--json"))
+                    repair_times.append(time_native(bin_dir, path,
+                                                    "--repair"))
                 p = statistics.median(page_times)
-                q = statistics.median(native_times)
+                q = statistics.median(json_times)
+                r = statistics.median(repair_times)
                 marks = ", ".join(f"{k or 'start'} {v:.2f}"
                                   for k, v in last_phases.items())
                 print(f"{n} dependencies ({os.path.getsize(path)} bytes): "
-                      f"page {p:.2f} s, native --json {q:.2f} s, "
-                      f"ratio {p / q:.1f}; phases at: {marks}")
+                      f"page {p:.2f} s; native --json {q:.2f} s, --repair "
+                      f"{r:.2f} s; page / (both) {p / (q + r):.1f}; "
+                      f"the last run's phases began at: {marks}")
     finally:
         driver.quit()
 
