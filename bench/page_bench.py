@@ -58,14 +58,20 @@ def time_page(driver, page, path):
     driver.get("file://" + os.path.abspath(page))
     while driver.find_element(By.ID, "status").text != "Done.":
         time.sleep(0.05)
-    driver.execute_script("document.getElementById('status').textContent='';")
+    driver.execute_script("document.getElementById('status').textContent='';"
+                          "document.getElementById('verdict-hu')"
+                          ".textContent='';")
     start = time.time()
     driver.find_element(By.ID, "file").send_keys(path)
     phases, last = {}, None
     while True:
-        status = driver.find_element(By.ID, "status").text
+        status, verdict = driver.execute_script(
+            "return [document.getElementById('status').textContent,"
+            "document.getElementById('verdict-hu').textContent];")
         now = time.time() - start
         phase = status.split(":")[0]
+        if verdict and "verdict" not in phases:
+            phases["verdict"] = now
         if phase != last:
             phases[phase] = now
             last = phase
@@ -101,11 +107,13 @@ def main():
                 path = os.path.join(work, f"profile-{n}.txt")
                 with open(path, "wb") as f:
                     f.write(profile_input(n))
-                page_times, json_times, repair_times = [], [], []
+                page_times, verdict_times, json_times, repair_times = \
+                    [], [], [], []
                 last_phases = {}
                 for _ in range(runs):
                     took, last_phases = time_page(driver, page, path)
                     page_times.append(took)
+                    verdict_times.append(last_phases["verdict"])
                     json_times.append(time_native(bin_dir, path, "--json"))
                     repair_times.append(time_native(bin_dir, path,
                                                     "--repair"))
@@ -114,8 +122,9 @@ def main():
                 r = statistics.median(repair_times)
                 marks = ", ".join(f"{k or 'start'} {v:.2f}"
                                   for k, v in last_phases.items())
+                v = statistics.median(verdict_times)
                 print(f"{n} dependencies ({os.path.getsize(path)} bytes): "
-                      f"page {p:.2f} s; native --json {q:.2f} s, --repair "
+                      f"page: verdict {v:.2f} s, done {p:.2f} s; native --json {q:.2f} s, --repair "
                       f"{r:.2f} s; page / (both) {p / (q + r):.1f}; "
                       f"the last run's phases began at: {marks}")
     finally:
