@@ -316,6 +316,78 @@ TEST_F(ExplainCases, LosslessJoin) {
   expect_cases(cases, {"--lossless"});
 }
 
+TEST_F(ExplainCases, NormalForms) {
+  std::string wide, chain, outside;
+  for (int i = 0; i < 22; ++i) {
+    wide += (i > 0 ? "," : "") + ("a" + std::to_string(i));
+    if (i > 0)
+      chain += "a" + std::to_string(i - 1) + "->a" + std::to_string(i) + "\n";
+  }
+  std::string sorted_wide = "a0,a1", rest;
+  for (int i : {10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                2,  20, 21, 3,  4,  5,  6,  7,  8,  9}) {
+    sorted_wide += ",a" + std::to_string(i);
+    rest += ",a" + std::to_string(i);
+  }
+  const ExplainCase cases[] = {
+      // 3NF but not BCNF; 2NF through a transitive dependency; BCNF; the
+      // schema's keys.
+      {"S,T,J\nA,B,C\nA,S\n\nS,J->T\nT->J\nA->B\nB->C\n",
+       "preserved: 4 of 4\n"
+       "line 1 {J,S,T}\tkeys: {S,T} {J,S}\t3NF\tviolates BCNF: T->J\n"
+       "line 2 {A,B,C}\tkeys: {A}\t2NF\tviolates BCNF: B->C\t"
+       "violates 3NF: B->C\n"
+       "line 3 {A,S}\tkeys: {A,S}\tBCNF\n"
+       "schema {A,B,C,J,S,T}\tkeys: {A,S,T} {A,J,S}\n",
+       0},
+      // Below 2NF: C hangs on a part of the key; every certificate.
+      {"A,B,C\n\nA,B->C\nA->C\n",
+       "preserved: 2 of 2\n"
+       "line 1 {A,B,C}\tkeys: {A,B}\t1NF\tviolates BCNF: A->C\t"
+       "violates 3NF: A->C\tviolates 2NF: A->C\n"
+       "schema {A,B,C}\tkeys: {A,B}\n",
+       0},
+      // Past the exact width, settled by the theorems: the dependencies
+      // stay inside the component.
+      {wide + "\n\n" + chain,
+       "preserved: 21 of 21\nline 1 {" + sorted_wide +
+           "}\tkeys: {a0}\t2NF\tviolates BCNF: a1->a2\t"
+           "violates 3NF: a1->a2\nschema {" +
+           sorted_wide + "}\tkeys: {a0}\n",
+       0},
+      // Past it, through a name outside: a key and a certificate found,
+      // the rest not decided.
+      {wide + "\na21,z\n\na0->z\nz->a1\n",
+       "4\ta0->z\treached: a0,a1\tmissing: z\n"
+       "5\tz->a1\treached: z\tmissing: a1\npreserved: 0 of 2\n"
+       "line 1 {" +
+           sorted_wide + "}\tkeys: {a0" + rest +
+           "} ...\tnot decided: 22 names\tviolates BCNF: a0->a1\n"
+           "line 2 {a21,z}\tkeys: {a21,z}\tBCNF\n"
+           "schema {" +
+           sorted_wide + ",z}\tkeys: {a0" + rest + "}\n",
+       1},
+      {"", "preserved: 0 of 0\nschema {}\tkeys: {}\n", 0},
+  };
+  expect_cases(cases, {"--normal-forms"});
+  // The same in the JSON document, beside the rest of it.
+  ProcessResult r = explain(cases[0].input, {"--normal-forms", "--json"});
+  ASSERT_EQ(r.status, 0);
+  const json doc = json::parse(r.out);
+  EXPECT_EQ(doc["schema_keys"],
+            json::parse(R"([["A","S","T"],["A","J","S"]])"));
+  EXPECT_EQ(doc["components"][0],
+            json::parse(R"({"line": 1, "names": ["J","S","T"],
+              "keys": [["S","T"],["J","S"]], "normal_form": "3NF",
+              "violations": [{"form": "BCNF", "left": ["T"], "right": ["J"]}]})"));
+  EXPECT_EQ(doc["preserved"], 4);
+  r = explain(cases[3].input, {"--normal-forms", "--json"});
+  const json undecided = json::parse(r.out)["components"][0];
+  EXPECT_EQ(undecided["normal_form"], nullptr);
+  EXPECT_EQ(undecided["reason"], "not decided: 22 names");
+  EXPECT_EQ(undecided["keys_complete"], false);
+}
+
 TEST_F(ExplainCases, Repairs) {
   const ExplainCase cases[] = {
       // B -> C over {A,B},{A,C}: {B,C} is added.
@@ -345,8 +417,8 @@ TEST_F(Explain, CommandLine) {
   write_file(path("input"), "A,B\nA,C\n\nA->B\nB->C\n");
   const std::string input = path("input").string();
   const std::string usage =
-      "usage: fdpreserve-explain [--why] [--lossless] [--json] [--] INPUT, or "
-      "--repair [--] INPUT\n";
+      "usage: fdpreserve-explain [--why] [--lossless] [--normal-forms] "
+      "[--json] [--] INPUT, or --repair [--] INPUT\n";
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -361,6 +433,7 @@ TEST_F(Explain, CommandLine) {
       {{"--json", "--repair", input}, 2, "", usage},
       {{"--repair", "--lossless", input}, 2, "", usage},
       {{"--repair", "--why", input}, 2, "", usage},
+      {{"--repair", "--normal-forms", input}, 2, "", usage},
       {{"--why"}, 2, "", kTooFewArguments},
       // The options may follow the input; "--" ends them.
       {{input, "--why"}, 1, "4\tA->B\tderivation: ", ""},

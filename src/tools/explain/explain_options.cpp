@@ -13,8 +13,8 @@
 namespace {
 
 constexpr const char kUsage[] =
-    "usage: fdpreserve-explain [--why] [--lossless] [--json] [--] INPUT,"
-    " or --repair [--] INPUT\n";
+    "usage: fdpreserve-explain [--why] [--lossless] [--normal-forms] [--json]"
+    " [--] INPUT, or --repair [--] INPUT\n";
 
 int fail(const char* message) {
   std::fputs(message, stderr);
@@ -35,6 +35,8 @@ constexpr const char kHelp[] =
     "  --why      also show how each preserved dependency is derived\n"
     "  --lossless also say whether the join of the components is "
     "lossless\n"
+    "  --normal-forms  also give the keys and the normal form of every\n"
+    "             component, and the keys of the schema\n"
     "  --json     write one JSON document instead of the text\n"
     "  --repair   write INPUT with components added so that it preserves\n"
     "             every dependency that can be preserved\n"
@@ -52,7 +54,8 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
     kWhy = 'w',
     kJson = 'j',
     kRepair = 'r',
-    kLossless = 'l'
+    kLossless = 'l',
+    kNormalForms = 'n'
   };
   static const option kLong[] = {
       {"help", no_argument, nullptr, kHelpOption},
@@ -61,6 +64,7 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
       {"json", no_argument, nullptr, kJson},
       {"repair", no_argument, nullptr, kRepair},
       {"lossless", no_argument, nullptr, kLossless},
+      {"normal-forms", no_argument, nullptr, kNormalForms},
       {nullptr, 0, nullptr, 0},
   };
   opterr = 0;  // a wrong option gets the usage line alone
@@ -85,11 +89,15 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
       case kLossless:
         options->lossless = true;
         break;
+      case kNormalForms:
+        options->normal_forms = true;
+        break;
       default:
         return fail(kUsage);
     }
   }
-  if (options->repair && (options->json || options->why || options->lossless)) {
+  if (options->repair && (options->json || options->why || options->lossless ||
+                          options->normal_forms)) {
     return fail(kUsage);
   }
   if (optind >= argc) return fail(kTooFewArguments);

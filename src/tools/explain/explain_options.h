@@ -4,10 +4,11 @@
 
 // What one run is asked to do.
 struct ExplainOptions {
-  bool why = false;       // a derivation for every preserved dependency
-  bool json = false;      // one JSON document instead of the text
-  bool repair = false;    // a repaired input instead of the findings
-  bool lossless = false;  // whether the join of the components is lossless
+  bool why = false;           // a derivation for every preserved dependency
+  bool json = false;          // one JSON document instead of the text
+  bool repair = false;        // a repaired input instead of the findings
+  bool lossless = false;      // whether the join of the components is lossless
+  bool normal_forms = false;  // the keys and normal form of every component
   const char* input = nullptr;
 };
 

@@ -79,8 +79,13 @@ const char* explain(const ExplainOptions& options, std::size_t threads,
     found->join.join = chase_lossless_join(input->schema.decomposition, list,
                                            &found->join.tableau);
   }
-  writer->end(*input, found->join_asked ? &found->join : nullptr, preserved,
-              total, &output->text);
+  FormsFinding forms;
+  if (options.normal_forms) {
+    forms = find_forms(input->schema.decomposition, list);
+  }
+  writer->end(*input, found->join_asked ? &found->join : nullptr,
+              options.normal_forms ? &forms : nullptr, preserved, total,
+              &output->text);
   if (!output->finish()) return kOutputNotWritten;
   found->preserved = preserved;
   found->total = total;

@@ -22,10 +22,11 @@ class FindingsWriter {
   // Dependency `index` of `input` and what was found of it.
   virtual void dependency(const ExplainInput& input, std::size_t index,
                           const Finding& finding, std::string* out) = 0;
-  // The counts, and the join's answer when it was asked (else null).
+  // The counts, and the join's answer and the normal forms when they
+  // were asked (else null).
   virtual void end(const ExplainInput& input, const JoinFinding* join,
-                   std::size_t preserved, std::size_t total,
-                   std::string* out) = 0;
+                   const FormsFinding* forms, std::size_t preserved,
+                   std::size_t total, std::string* out) = 0;
 };
 
 #endif  // FDPRESERVE_TOOLS_FINDINGS_WRITER_H_

@@ -41,6 +41,64 @@ void format_lossless(const ExplainInput& input, const JoinFinding& found,
   *out += rows > 0 ? "\n  ]},\n" : "]},\n";
 }
 
+void format_keys(const AttributeNames& names, const RelationForms& forms,
+                 std::string* out) {
+  *out += '[';
+  for (std::size_t k = 0; k < forms.keys.size(); ++k) {
+    if (k > 0) *out += ", ";
+    append_json_names(names, forms.keys[k], out);
+  }
+  *out += ']';
+}
+
+// The members of the normal forms: "schema_keys" (and
+// "schema_keys_complete": false when the list is cut short), and
+// "components", each with its line, names, keys, form and certificates.
+void format_forms(const ExplainInput& input, const FormsFinding& found,
+                  std::string* out) {
+  const AttributeNames& names = input.schema.names;
+  const Decomposition& decomposition = input.schema.decomposition;
+  *out += "  \"schema_keys\": ";
+  format_keys(names, found.schema_forms, out);
+  if (!found.schema_forms.keys_complete) {
+    *out += ",\n  \"schema_keys_complete\": false";
+  }
+  *out += ",\n  \"components\": [";
+  for (std::size_t c = 0; c < found.components.size(); ++c) {
+    const RelationForms& forms = found.components[c];
+    const AttributeSet component = component_at(decomposition, c);
+    *out += c > 0 ? ",\n    {" : "\n    {";
+    *out += "\"line\": " + std::to_string(component_line(c));
+    *out += ", \"names\": ";
+    append_json_names(names, ids_of(component), out);
+    *out += ", \"keys\": ";
+    format_keys(names, forms, out);
+    if (!forms.keys_complete) *out += ", \"keys_complete\": false";
+    if (forms.decided) {
+      *out += ", \"normal_form\": \"";
+      *out += form_name(forms.form);
+      *out += '"';
+    } else {
+      *out += ", \"normal_form\": null, \"reason\": \"not decided: " +
+              std::to_string(component.size()) + " names\"";
+    }
+    *out += ", \"violations\": [";
+    for (std::size_t k = 0; k < forms.violations.size(); ++k) {
+      const FormViolation& v = forms.violations[k];
+      if (k > 0) *out += ", ";
+      *out += "{\"form\": \"";
+      *out += form_name(v.form);
+      *out += "\", \"left\": ";
+      append_json_names(names, v.left, out);
+      *out += ", \"right\": ";
+      append_json_names(names, {v.right}, out);
+      *out += '}';
+    }
+    *out += "]}";
+  }
+  *out += found.components.empty() ? "],\n" : "\n  ],\n";
+}
+
 }  // namespace
 
 void append_json_names(const AttributeNames& names,
@@ -92,10 +150,11 @@ void JsonWriter::dependency(const ExplainInput& input, std::size_t index,
 }
 
 void JsonWriter::end(const ExplainInput& input, const JoinFinding* join,
-                     std::size_t preserved, std::size_t total,
-                     std::string* out) {
+                     const FormsFinding* forms, std::size_t preserved,
+                     std::size_t total, std::string* out) {
   *out += written_ == 0 ? "],\n" : "\n  ],\n";
   format_lossless(input, *join, out);
+  if (forms != nullptr) format_forms(input, *forms, out);
   *out += "  \"preserved\": " + std::to_string(preserved) +
           ",\n  \"total\": " + std::to_string(total) + "\n}\n";
 }

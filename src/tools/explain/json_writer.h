@@ -24,7 +24,8 @@ class JsonWriter : public FindingsWriter {
                   const Finding& finding, std::string* out) override;
   // `join` must not be null: the document always answers it.
   void end(const ExplainInput& input, const JoinFinding* join,
-           std::size_t preserved, std::size_t total, std::string* out) override;
+           const FormsFinding* forms, std::size_t preserved, std::size_t total,
+           std::string* out) override;
 
  private:
   std::size_t written_ = 0;  // dependencies written so far

@@ -29,3 +29,17 @@ void format_symbol(std::uint32_t symbol, std::string* out) {
               ? std::string("a")
               : "b" + std::to_string(component_line(symbol));
 }
+
+const char* form_name(NormalForm form) {
+  switch (form) {
+    case NormalForm::kBoyceCodd:
+      return "BCNF";
+    case NormalForm::kThird:
+      return "3NF";
+    case NormalForm::kSecond:
+      return "2NF";
+    case NormalForm::kFirst:
+      break;
+  }
+  return "1NF";
+}

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "fdpreserve/attribute_names.h"
+#include "fdpreserve/normal_forms.h"
 #include "fdpreserve/schema.h"
 
 // `ids` sorted byte by byte by their names.
@@ -22,5 +23,8 @@ void format_names(const AttributeNames& names, std::vector<AttributeId> ids,
 // Appends the symbol of a tableau cell: "a" for the distinguished one,
 // else "b" and the line number of the component whose own symbol it is.
 void format_symbol(std::uint32_t symbol, std::string* out);
+
+// "BCNF", "3NF", "2NF" or "1NF".
+const char* form_name(NormalForm form);
 
 #endif  // FDPRESERVE_TOOLS_NAME_FORMAT_H_

@@ -23,6 +23,56 @@ void format_lossless(const ExplainInput& input, const JoinFinding& found,
   format_tableau_text(input, found.tableau, out);
 }
 
+// "keys: {K1} {K2}", and " ..." when the list is cut short.
+void format_keys(const AttributeNames& names, const RelationForms& forms,
+                 std::string* out) {
+  *out += "keys:";
+  for (const std::vector<AttributeId>& key : forms.keys) {
+    *out += " {";
+    format_names(names, key, out);
+    *out += '}';
+  }
+  if (!forms.keys_complete) *out += " ...";
+}
+
+// A line per component, then the schema's keys:
+//   line L {R}<TAB>keys: {K}...<TAB>FORM[<TAB>violates FORM: X->A]...
+//   schema {U}<TAB>keys: {K}...
+// FORM is "not decided: N names" where the form is not certain.
+void format_forms(const ExplainInput& input, const FormsFinding& found,
+                  std::string* out) {
+  const AttributeNames& names = input.schema.names;
+  const Decomposition& decomposition = input.schema.decomposition;
+  for (std::size_t c = 0; c < found.components.size(); ++c) {
+    const RelationForms& forms = found.components[c];
+    const AttributeSet component = component_at(decomposition, c);
+    *out += "line " + std::to_string(component_line(c)) + " {";
+    format_names(names, ids_of(component), out);
+    *out += "}\t";
+    format_keys(names, forms, out);
+    *out += '\t';
+    if (forms.decided) {
+      *out += form_name(forms.form);
+    } else {
+      *out += "not decided: " + std::to_string(component.size()) + " names";
+    }
+    for (const FormViolation& v : forms.violations) {
+      *out += "\tviolates ";
+      *out += form_name(v.form);
+      *out += ": ";
+      format_names(names, v.left, out);
+      *out += "->";
+      *out += names.name(v.right);
+    }
+    *out += '\n';
+  }
+  *out += "schema {";
+  format_names(names, found.schema, out);
+  *out += "}\t";
+  format_keys(names, found.schema_forms, out);
+  *out += '\n';
+}
+
 }  // namespace
 
 void format_tableau_text(const ExplainInput& input, const JoinTableau& tableau,
@@ -79,9 +129,10 @@ void TextWriter::dependency(const ExplainInput& input, std::size_t index,
 }
 
 void TextWriter::end(const ExplainInput& input, const JoinFinding* join,
-                     std::size_t preserved, std::size_t total,
-                     std::string* out) {
+                     const FormsFinding* forms, std::size_t preserved,
+                     std::size_t total, std::string* out) {
   *out += "preserved: " + std::to_string(preserved) + " of " +
           std::to_string(total) + "\n";
   if (join != nullptr) format_lossless(input, *join, out);
+  if (forms != nullptr) format_forms(input, *forms, out);
 }

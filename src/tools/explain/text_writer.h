@@ -26,7 +26,8 @@ class TextWriter : public FindingsWriter {
   void dependency(const ExplainInput& input, std::size_t index,
                   const Finding& finding, std::string* out) override;
   void end(const ExplainInput& input, const JoinFinding* join,
-           std::size_t preserved, std::size_t total, std::string* out) override;
+           const FormsFinding* forms, std::size_t preserved, std::size_t total,
+           std::string* out) override;
 
  private:
   bool why_;
