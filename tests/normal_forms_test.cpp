@@ -184,7 +184,7 @@ TEST(NormalForms, TextbookCases) {
     EXPECT_TRUE(forms.exact && forms.decided);
     EXPECT_EQ(forms.form, c.form);
     for (const NormalFormLimits& limits :
-         {NormalFormLimits(), NormalFormLimits{0, 0, 1000, 20000}}) {
+         {NormalFormLimits(), NormalFormLimits{0, 0, 1000, 1 << 26}}) {
       expect_agrees(c.input, schema, relation, limits);
     }
   }
@@ -196,9 +196,9 @@ TEST(NormalForms, TextbookCases) {
 TEST(NormalForms, AgreeWithTheReferenceOnRandomInputs) {
   const NormalFormLimits kLimits[] = {
       NormalFormLimits(),
-      {0, 0, 1000, 20000},
-      {0, 0, 2, 20000},
-      {0, 0, 1000, 6},
+      {0, 0, 1000, 1 << 26},
+      {0, 0, 2, 1 << 26},
+      {0, 0, 1000, 30},
   };
   std::size_t decided_past = 0, searched = 0;
   for (unsigned seed = 0; seed < 2000; ++seed) {

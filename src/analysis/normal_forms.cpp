@@ -24,6 +24,12 @@ struct LocalLists {
   std::vector<Word> lefts;       // dependency k: words [k * words, ...)
   std::vector<Word> rights;
   std::vector<bool> empty_left;
+  // For the closure by counting: each dependency's left-side size and
+  // right side, and the dependencies each name is on the left of.
+  std::vector<std::uint32_t> left_sizes;
+  std::vector<std::uint32_t> right_starts{0}, right_names;
+  std::vector<std::uint32_t> use_starts, uses;
+  std::vector<std::uint32_t> empty_lefts;
   std::size_t count = 0;
   std::size_t size = 0;  // names on both sides, summed
   // Every dependency that can fire names only names of R and has a left
@@ -57,6 +63,7 @@ LocalLists local_lists(const std::vector<AttributeId>& relation,
   }
   l.words =
       std::max<std::size_t>(1, (l.ids.size() + kWordBits - 1) / kWordBits);
+  std::vector<std::uint32_t> left_names;  // the left sides, back to back
   for (std::size_t k = 0; k < dependency_count(dependencies); ++k) {
     const Dependency d = dependency_at(dependencies, k);
     const bool fires =
@@ -66,14 +73,20 @@ LocalLists local_lists(const std::vector<AttributeId>& relation,
     Set left(l.words, 0), right(l.words, 0);
     for (AttributeId a : d.left) {
       put(&left, local[a]);
+      left_names.push_back(static_cast<std::uint32_t>(local[a]));
       l.inside = l.inside && local[a] < l.width;
     }
     for (AttributeId a : d.right) {
       auto it = local.find(a);
       if (it == local.end()) continue;  // never reached: R is empty
       put(&right, it->second);
+      l.right_names.push_back(static_cast<std::uint32_t>(it->second));
       l.inside = l.inside && it->second < l.width;
     }
+    l.right_starts.push_back(static_cast<std::uint32_t>(l.right_names.size()));
+    l.left_sizes.push_back(static_cast<std::uint32_t>(d.left.size()));
+    if (d.left.empty())
+      l.empty_lefts.push_back(static_cast<std::uint32_t>(l.count));
     l.inside = l.inside && !d.left.empty();
     l.lefts.insert(l.lefts.end(), left.begin(), left.end());
     l.rights.insert(l.rights.end(), right.begin(), right.end());
@@ -81,28 +94,69 @@ LocalLists local_lists(const std::vector<AttributeId>& relation,
     l.size += d.left.size() + d.right.size();
     ++l.count;
   }
+  // The dependencies by the names of their left sides.
+  l.use_starts.assign(l.ids.size() + 1, 0);
+  for (std::uint32_t a : left_names) ++l.use_starts[a + 1];
+  for (std::size_t i = 0; i < l.ids.size(); ++i) {
+    l.use_starts[i + 1] += l.use_starts[i];
+  }
+  l.uses.resize(left_names.size());
+  std::vector<std::uint32_t> next(l.use_starts.begin(), l.use_starts.end() - 1);
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < l.count; ++k) {
+    for (std::uint32_t n = 0; n < l.left_sizes[k]; ++n) {
+      l.uses[next[left_names[at++]]++] = static_cast<std::uint32_t>(k);
+    }
+  }
   return l;
 }
 
-// Closes *s under the lists (the empty set stays empty).
-void close(const LocalLists& l, Set* s) {
-  if (std::all_of(s->begin(), s->end(), [](Word w) { return w == 0; })) return;
-  for (bool changed = true; changed;) {
-    changed = false;
-    for (std::size_t k = 0; k < l.count; ++k) {
-      const Word* left = &l.lefts[k * l.words];
-      const Word* right = &l.rights[k * l.words];
-      bool fires = true, adds = false;
-      for (std::size_t j = 0; j < l.words; ++j) {
-        fires = fires && (left[j] & ~(*s)[j]) == 0;
-        adds = adds || (right[j] & ~(*s)[j]) != 0;
+// Closes sets under the lists by counting (the empty set stays empty):
+// each dependency fires once the names of its left side are all in. Its
+// cost, in names visited, is added to `work`.
+class Closer {
+ public:
+  explicit Closer(const LocalLists& l) : l_(l) {}
+
+  void close(Set* s) {
+    if (std::all_of(s->begin(), s->end(), [](Word w) { return w == 0; })) {
+      return;
+    }
+    counters_.assign(l_.left_sizes.begin(), l_.left_sizes.end());
+    work += l_.count + 1;
+    queue_.clear();
+    for (std::size_t i = 0; i < l_.ids.size(); ++i) {
+      if (test(*s, i)) queue_.push_back(static_cast<std::uint32_t>(i));
+    }
+    for (std::uint32_t k : l_.empty_lefts) fire(k, s);
+    while (!queue_.empty()) {
+      const std::uint32_t a = queue_.back();
+      queue_.pop_back();
+      for (std::uint32_t u = l_.use_starts[a]; u < l_.use_starts[a + 1]; ++u) {
+        ++work;
+        if (--counters_[l_.uses[u]] == 0) fire(l_.uses[u], s);
       }
-      if (!fires || !adds) continue;
-      for (std::size_t j = 0; j < l.words; ++j) (*s)[j] |= right[j];
-      changed = true;
     }
   }
-}
+
+  std::size_t work = 0;
+
+ private:
+  void fire(std::uint32_t k, Set* s) {
+    for (std::uint32_t r = l_.right_starts[k]; r < l_.right_starts[k + 1];
+         ++r) {
+      const std::uint32_t b = l_.right_names[r];
+      ++work;
+      if (test(*s, b)) continue;
+      put(s, b);
+      queue_.push_back(b);
+    }
+  }
+
+  const LocalLists& l_;
+  std::vector<std::uint32_t> counters_;
+  std::vector<std::uint32_t> queue_;
+};
 
 std::vector<AttributeId> ids_of_set(const LocalLists& l, const Set& s,
                                     std::size_t upto) {
@@ -130,12 +184,13 @@ RelationForms exact_forms(const LocalLists& l, const NormalFormLimits& limits) {
   const std::size_t parts = std::size_t{1} << w;
   std::vector<Mask> inside(parts, 0);  // closure(X) & R
   Set s(l.words);
+  Closer closer(l);
   for (std::size_t x = 1; x < parts; ++x) {
     std::size_t top = 0;
     while ((x >> (top + 1)) != 0) ++top;
     std::fill(s.begin(), s.end(), 0);
     s[0] = static_cast<Word>(x) | inside[x ^ (std::size_t{1} << top)];
-    close(l, &s);
+    closer.close(&s);
     inside[x] = static_cast<Mask>(s[0]) & all;
   }
   auto superkey = [&](std::size_t x) { return inside[x] == all; };
@@ -205,21 +260,25 @@ RelationForms exact_forms(const LocalLists& l, const NormalFormLimits& limits) {
   return forms;
 }
 
-// The searches past the exact width, each closure counted against the
-// budget.
+// The searches past the exact width, the work of each closure counted
+// against the budget.
 class Search {
  public:
   Search(const LocalLists& l, const NormalFormLimits& limits)
-      : l_(l), limits_(limits) {}
+      : l_(l), limits_(limits), closer_(l) {}
 
-  bool spent() const { return closures_ > limits_.search_closures; }
+  bool spent() const { return closer_.work > limits_.search_work; }
+  // Counts `work` done besides closures; false once the budget is spent.
+  bool charge(std::size_t work) {
+    closer_.work += work;
+    return !spent();
+  }
 
   // Sets *out to closure(x) & R; false once the budget is spent.
   bool closed_inside(const Set& x, Set* out) {
     if (spent()) return false;
-    ++closures_;
     *out = x;
-    close(l_, out);
+    closer_.close(out);
     keep_inside(out);
     return true;
   }
@@ -256,7 +315,7 @@ class Search {
  private:
   const LocalLists& l_;
   const NormalFormLimits& limits_;
-  std::size_t closures_ = 0;
+  Closer closer_;
 };
 
 bool part_of(const Set& a, const Set& b) {
@@ -286,6 +345,7 @@ std::vector<Set> search_keys(const LocalLists& l,
         s[j] = (s[j] & ~l.rights[k * l.words + j]) | l.lefts[k * l.words + j];
       }
       search->keep_inside(&s);
+      if (!search->charge(l.words * (keys.size() + 1))) return keys;
       const bool known =
           std::any_of(keys.begin(), keys.end(),
                       [&](const Set& key) { return part_of(key, s); });
@@ -307,6 +367,22 @@ RelationForms searched_forms(const LocalLists& l,
   Search search(l, limits);
   RelationForms forms;
   forms.exact = false;
+  // When every name alone is a superkey, so is every part but the empty
+  // one: the names alone are the keys, and R is in BCNF.
+  bool every_name = l.width > 0 && l.width <= limits.max_keys;
+  for (std::size_t i = 0; i < l.width && every_name; ++i) {
+    Set x(l.words, 0);
+    put(&x, i);
+    bool is = false;
+    every_name = search.superkey(x, &is) && is;
+  }
+  if (every_name) {
+    for (AttributeId id :
+         std::vector<AttributeId>(l.ids.begin(), l.ids.begin() + l.width)) {
+      forms.keys.push_back({id});
+    }
+    return forms;
+  }
   std::vector<Set> keys = search_keys(l, limits, &search, &forms.keys_complete);
   Set prime(l.words, 0);
   for (const Set& k : keys) {

@@ -60,7 +60,8 @@ struct NormalFormLimits {
   std::size_t exact_width = 20;
   std::size_t exact_work = std::size_t{1} << 28;
   std::size_t max_keys = 1000;
-  std::size_t search_closures = 20000;  // closures the searches may take
+  // Names the searches' closures may visit, in all.
+  std::size_t search_work = std::size_t{1} << 26;
 };
 
 // The keys and the normal form of `relation` (sorted, duplicate-free ids)
