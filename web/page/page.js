@@ -23,6 +23,8 @@ const ui = {
   copyRepaired: $("copy-repaired"), downloadRepaired: $("download-repaired"),
   losslessAnswer: $("lossless-answer"), tableau: $("tableau"),
   tableauNote: $("tableau-note"), downloadTableau: $("download-tableau"),
+  forms: $("forms"), formsSchema: $("forms-schema"),
+  formsNote: $("forms-note"),
   json: $("json"), jsonNote: $("json-note"), copyJson: $("copy-json"),
   downloadJson: $("download-json"),
 };
@@ -34,6 +36,9 @@ const ENGLISH = {
   "Nincs el\u00e9g mem\u00f3ria.": "Not enough memory.",
   "Input filet nem tudtam olvasni.": "The input could not be read.",
 };
+
+const SECTIONS = ["dependencies-section", "repair-section", "lossless-section",
+  "forms-section", "json-section", "counts"];
 
 let fileBytes = null;  // the bytes of a file taken as the input, if any
 let worker = null;
@@ -108,6 +113,7 @@ const PHASES = {
   reading: "Reading\u2026", testing: "Testing the dependencies\u2026",
   deriving: "Deriving", chasing: "Chasing the tableau\u2026",
   repairing: "Planning the repair\u2026",
+  forms: "Finding keys and normal forms\u2026",
 };
 
 function reportViolation(uri) {
@@ -132,11 +138,19 @@ function onWorkerMessage(data) {
     return;
   }
   if (data.type === "repaired") {
-    finish();
     if (data.message !== null) {
       ui.repairSummary.textContent = data.message;
     } else {
       drawRepair(data.summary, new Uint8Array(data.repaired));
+    }
+    return;
+  }
+  if (data.type === "forms") {
+    finish();
+    if (data.message !== null) {
+      ui.formsSchema.textContent = data.message;
+    } else {
+      drawForms(data.summary);
     }
     setStatus("Done.");
     return;
@@ -148,20 +162,14 @@ function onWorkerMessage(data) {
     finish();
     showTrouble(data.message);
   } else {
-    draw(data);
-    // A lost dependency brings the repair after the findings.
-    if (data.summary.preserved === data.summary.total) {
-      finish();
-      setStatus("Done.");
-    }
+    draw(data);  // the repair and the normal forms come after
   }
 }
 
 function showTrouble(text) {
   setStatus("");
   ui.results.hidden = false;
-  for (const id of ["dependencies-section", "repair-section",
-    "lossless-section", "json-section", "counts"]) $(id).hidden = true;
+  for (const id of SECTIONS) $(id).hidden = true;
   ui.verdict.className = "trouble";
   ui.verdictHu.textContent = text;
   ui.verdictEn.textContent = ENGLISH[text] ? `(${ENGLISH[text]})` : "";
@@ -330,6 +338,40 @@ function drawTableau(summary, tableauBytes) {
   setDownload(ui.downloadTableau, tableauBytes, "text/plain");
 }
 
+function keysText(keys, complete) {
+  return keys.map((key) => `{${namesText(key)}}`).join(" ") +
+    (complete === false ? " \u2026 (more keys not listed)" : "");
+}
+
+const FORM_NAMES = {
+  BCNF: "BCNF", "3NF": "3NF", "2NF": "2NF", "1NF": "1NF (not 2NF)",
+};
+
+// Forms come as `fdpreserve-explain --json --normal-forms` gives them.
+function drawForms(summary) {
+  ui.formsSchema.textContent = "Keys of all the names: " +
+    keysText(summary.schema_keys, summary.schema_keys_complete);
+  const rows = document.createDocumentFragment();
+  for (const c of summary.components.slice(0, 1000)) {
+    const tr = document.createElement("tr");
+    const th = document.createElement("th");
+    th.scope = "row";
+    th.textContent = `line ${c.line} {${namesText(c.names)}}`;
+    tr.appendChild(th);
+    cell(tr, keysText(c.keys, c.keys_complete), "mono");
+    cell(tr, c.normal_form === null ? c.reason : FORM_NAMES[c.normal_form],
+      c.normal_form === "BCNF" ? "kept" : "");
+    cell(tr, c.violations.map((v) => `violates ${v.form}: ` +
+      `${namesText(v.left)}->${namesText(v.right)}`).join("\n"));
+    rows.appendChild(tr);
+  }
+  ui.forms.tBodies[0].replaceChildren(rows);
+  const shown = Math.min(summary.components.length, 1000);
+  ui.formsNote.hidden = shown === summary.components.length;
+  ui.formsNote.textContent = `The first ${shown} of ` +
+    `${summary.components.length} components are shown.`;
+}
+
 function drawJson(json) {
   ui.json.value = shownPart(json);
   ui.jsonNote.hidden = json.length <= SHOWN_BYTES;
@@ -344,8 +386,7 @@ function draw(data) {
   const json = new Uint8Array(data.json);
   ui.lastJson = json;
   ui.results.hidden = false;
-  for (const id of ["dependencies-section", "repair-section",
-    "lossless-section", "json-section", "counts"]) $(id).hidden = false;
+  for (const id of SECTIONS) $(id).hidden = false;
   const preserving = summary.preserved === summary.total;
   ui.verdict.className = preserving ? "preserving" : "lost";
   ui.verdictHu.textContent = summary.verdict;
@@ -354,6 +395,8 @@ function draw(data) {
     "dependencies preserved.";
   drawDependencies(summary);
   drawRepairPending(preserving);
+  ui.forms.tBodies[0].replaceChildren();
+  ui.formsSchema.textContent = "Finding keys and normal forms\u2026";
   drawTableau(summary, new Uint8Array(data.tableau));
   drawJson(json);
 }

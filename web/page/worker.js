@@ -6,6 +6,8 @@
 //      {id, type: "done", message, summary, json, tableau}
 //      and, when a dependency is lost, the repair after it:
 //      {id, type: "repaired", message, summary, repaired}
+//      then the keys and normal forms, last:
+//      {id, type: "forms", message, summary}
 //      {id, type: "failed", text}
 //      {type: "violation", uri}  (a request the policy refused)
 // `message` is the companion's message for trouble (or null), `summary`
@@ -51,10 +53,11 @@ self.onmessage = (event) => {
     const input = new Uint8Array(bytes);
     try {
       const found = post(id, "done", module.analyse(input, progress));
-      if (found.message === null &&
-          found.summary.preserved < found.summary.total) {
+      if (found.message !== null) return;
+      if (found.summary.preserved < found.summary.total) {
         post(id, "repaired", module.repair(input, progress));
       }
+      post(id, "forms", module.forms(input, progress));
     } catch (error) {
       self.postMessage({ id, type: "failed", text: String(error) });
     }

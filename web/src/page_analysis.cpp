@@ -13,6 +13,7 @@
 #include "tools/explain/explain_input.h"
 #include "tools/explain/explain_options.h"
 #include "tools/explain/explanation.h"
+#include "tools/explain/findings.h"
 #include "tools/explain/json_text.h"
 #include "tools/explain/json_writer.h"
 #include "tools/explain/name_format.h"
@@ -158,6 +159,23 @@ void run_repair(std::string_view bytes, const PageLimits& limits,
   result->repaired = std::move(repaired.text);
 }
 
+void run_forms(std::string_view bytes, const PageProgress& progress,
+               PageForms* result) {
+  progress("forms", 0, 0);
+  ExplainInput input;
+  if (const char* message = read_explain_bytes(bytes, &input)) {
+    result->message = message;
+    return;
+  }
+  const FormsFinding forms =
+      find_forms(input.schema.decomposition, input.schema.dependencies);
+  result->summary = "{\n";
+  append_json_forms(input, forms, &result->summary);
+  result->summary +=
+      "  \"components_total\": " + std::to_string(forms.components.size()) +
+      "\n}\n";
+}
+
 // Runs `run`, and gives back the message of running out of memory when
 // it does.
 template <typename Result, typename Run>
@@ -179,6 +197,12 @@ PageResult analyse_page_input(std::string_view bytes, const PageLimits& limits,
   return run_catching<PageResult>([&](PageResult* result) {
     run_findings(bytes, limits, progress, result);
   });
+}
+
+PageForms forms_page_input(std::string_view bytes,
+                           const PageProgress& progress) {
+  return run_catching<PageForms>(
+      [&](PageForms* result) { run_forms(bytes, progress, result); });
 }
 
 PageRepair repair_page_input(std::string_view bytes, const PageLimits& limits,

@@ -5,10 +5,11 @@
 // Out: the companion's JSON document (the bytes `fdpreserve-explain --json`
 // writes) and the final tableau of the chase as text; apart, since it
 // takes longer and is shown later, the repaired input (the bytes of
-// `--repair`). Each comes with a summary for drawing: a JSON document that
-// holds at most `PageLimits` of each list, and says how long each list is
-// in all. Nothing runs on a thread of its own. Memory running out gives
-// back the companion's message, as does any other trouble.
+// `--repair`) and the keys and normal forms of `--normal-forms`. Each comes
+// with a summary for drawing: a JSON document that holds at most `PageLimits`
+// of each list, and says how long each list is in all. Nothing runs on a thread
+// of its own. Memory running out gives back the companion's message, as does
+// any other trouble.
 #ifndef FDPRESERVE_WEB_PAGE_ANALYSIS_H_
 #define FDPRESERVE_WEB_PAGE_ANALYSIS_H_
 
@@ -41,13 +42,23 @@ struct PageRepair {
 };
 
 // Told what the run is doing: a phase ("reading", "testing", "deriving",
-// "chasing", "repairing") and, while deriving, how many dependencies of
-// how many are done.
+// "chasing", "repairing", "forms") and, while deriving, how many dependencies
+// of how many are done.
 using PageProgress =
     std::function<void(const char* phase, std::size_t done, std::size_t of)>;
 
 PageResult analyse_page_input(std::string_view bytes, const PageLimits& limits,
                               const PageProgress& progress);
+
+struct PageForms {
+  std::string message;  // as above
+  // The members of `fdpreserve-explain --json --normal-forms` for the keys
+  // and forms, in one UTF-8 JSON object.
+  std::string summary;
+};
+
+PageForms forms_page_input(std::string_view bytes,
+                           const PageProgress& progress);
 
 PageRepair repair_page_input(std::string_view bytes, const PageLimits& limits,
                              const PageProgress& progress);

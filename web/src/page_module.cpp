@@ -2,6 +2,7 @@
 //
 //   analyse(bytes, progress) -> {message, json, tableau, summary}
 //   repair(bytes, progress) -> {message, repaired, summary}
+//   forms(bytes, progress) -> {message, summary}
 //
 // `bytes` is a Uint8Array of the input; `progress(phase, done, of)` is
 // called as the run goes. `message` is null or the companion's message for
@@ -55,9 +56,18 @@ val repair(const std::string& bytes, val progress) {
   return answer;
 }
 
+val forms(const std::string& bytes, val progress) {
+  PageForms result = forms_page_input(bytes, told(&progress));
+  val answer = val::object();
+  answer.set("message", message_of(result.message));
+  answer.set("summary", bytes_of(result.summary));
+  return answer;
+}
+
 }  // namespace
 
 EMSCRIPTEN_BINDINGS(fdpreserve_page) {
   emscripten::function("analyse", &analyse);
   emscripten::function("repair", &repair);
+  emscripten::function("forms", &forms);
 }

@@ -211,6 +211,18 @@ class PageTest(unittest.TestCase):
                     [td.text for td in marked[0].find_elements(
                         By.CSS_SELECTOR, "td.distinguished")], cells)
 
+    def test_keys_and_normal_forms(self):
+        self.set_input("S,T,J\nA,B,C\n\nS,J->T\nT->J\nA,B->C\nA->C\n")
+        rows = driver.execute_script(
+            "return [...document.querySelectorAll('#forms tbody tr')]"
+            ".map(tr => [...tr.cells].map(c => c.innerText));")
+        self.assertEqual(rows, [
+            ["line 1 {J,S,T}", "{S,T} {J,S}", "3NF", "violates BCNF: T->J"],
+            ["line 2 {A,B,C}", "{A,B}", "1NF (not 2NF)",
+             "violates BCNF: A->C\nviolates 3NF: A->C\nviolates 2NF: A->C"]])
+        self.assertEqual(self.text("forms-schema"),
+                         "Keys of all the names: {A,B,S,T} {A,B,J,S}")
+
     def test_json_equals_the_native_companion(self):
         rng = random.Random(7)
         inputs = {

@@ -51,11 +51,10 @@ void format_keys(const AttributeNames& names, const RelationForms& forms,
   *out += ']';
 }
 
-// The members of the normal forms: "schema_keys" (and
-// "schema_keys_complete": false when the list is cut short), and
-// "components", each with its line, names, keys, form and certificates.
-void format_forms(const ExplainInput& input, const FormsFinding& found,
-                  std::string* out) {
+}  // namespace
+
+void append_json_forms(const ExplainInput& input, const FormsFinding& found,
+                       std::string* out) {
   const AttributeNames& names = input.schema.names;
   const Decomposition& decomposition = input.schema.decomposition;
   *out += "  \"schema_keys\": ";
@@ -98,8 +97,6 @@ void format_forms(const ExplainInput& input, const FormsFinding& found,
   }
   *out += found.components.empty() ? "],\n" : "\n  ],\n";
 }
-
-}  // namespace
 
 void append_json_names(const AttributeNames& names,
                        const std::vector<AttributeId>& ids, std::string* out) {
@@ -154,7 +151,7 @@ void JsonWriter::end(const ExplainInput& input, const JoinFinding* join,
                      std::size_t total, std::string* out) {
   *out += written_ == 0 ? "],\n" : "\n  ],\n";
   format_lossless(input, *join, out);
-  if (forms != nullptr) format_forms(input, *forms, out);
+  if (forms != nullptr) append_json_forms(input, *forms, out);
   *out += "  \"preserved\": " + std::to_string(preserved) +
           ",\n  \"total\": " + std::to_string(total) + "\n}\n";
 }

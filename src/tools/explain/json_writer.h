@@ -17,6 +17,13 @@
 void append_json_names(const AttributeNames& names,
                        const std::vector<AttributeId>& ids, std::string* out);
 
+// Appends the members of the normal forms, each line indented and ended
+// by a comma: "schema_keys" (and "schema_keys_complete": false when the
+// list is cut short), and "components", each with its line, names, keys,
+// form and certificates.
+void append_json_forms(const ExplainInput& input, const FormsFinding& found,
+                       std::string* out);
+
 class JsonWriter : public FindingsWriter {
  public:
   void begin(std::string* out) override;
