@@ -8,8 +8,8 @@ profile-like input of bench/compare.py's shape (20 to 300 columns, a few
 components, n random dependencies), shuffled, and times, median of N runs
 side by side: the page from the file being picked until its answer is
 drawn (the findings, then the repair), with the phases its status names;
-and `fdpreserve-explain --json` and `--repair` on the same file, which
-write the very bytes the page offers.
+and `fdpreserve-explain --json`, `--repair` and `--normal-forms` on the
+same file, which compute what the page shows.
 """
 
 import os
@@ -109,6 +109,7 @@ def main():
                     f.write(profile_input(n))
                 page_times, verdict_times, json_times, repair_times = \
                     [], [], [], []
+                forms_times = []
                 last_phases = {}
                 for _ in range(runs):
                     took, last_phases = time_page(driver, page, path)
@@ -117,15 +118,19 @@ def main():
                     json_times.append(time_native(bin_dir, path, "--json"))
                     repair_times.append(time_native(bin_dir, path,
                                                     "--repair"))
+                    forms_times.append(time_native(bin_dir, path,
+                                                   "--normal-forms"))
                 p = statistics.median(page_times)
                 q = statistics.median(json_times)
                 r = statistics.median(repair_times)
+                f = statistics.median(forms_times)
                 marks = ", ".join(f"{k or 'start'} {v:.2f}"
                                   for k, v in last_phases.items())
                 v = statistics.median(verdict_times)
                 print(f"{n} dependencies ({os.path.getsize(path)} bytes): "
-                      f"page: verdict {v:.2f} s, done {p:.2f} s; native --json {q:.2f} s, --repair "
-                      f"{r:.2f} s; page / (both) {p / (q + r):.1f}; "
+                      f"page: verdict {v:.2f} s, done {p:.2f} s; native "
+                      f"--json {q:.2f} s, --repair {r:.2f} s, --normal-forms "
+                      f"{f:.2f} s; page / (all three) {p / (q + r + f):.1f}; "
                       f"the last run's phases began at: {marks}")
     finally:
         driver.quit()
