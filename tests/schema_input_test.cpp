@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "fdpreserve/line_digest.h"
 #include "fdpreserve/schema_file.h"
 #include "random_inputs.h"
+#include "schema/name_hash.h"
 #include "schema/schema_lists_internal.h"
 #include "temp_dir.h"
 #include "test_support.h"
@@ -228,6 +230,31 @@ TEST(SchemaInput, LongLinesAndManyNames) {
   EXPECT_EQ(component_at(schema.decomposition, 0).size(), 2u);
   EXPECT_EQ(schema.names.count(), 2u);
   EXPECT_EQ(dependency_count(schema.dependencies), 1u);
+}
+
+// Names made to share the low bits of the hash from a fixed basis, as an
+// input aimed at the name table would be, spread over the slots from this
+// run's basis, and still read as themselves.
+TEST(SchemaInput, NamesAimedAtOneSlotSpreadOut) {
+  constexpr std::uint64_t kFixed = 0xCBF29CE484222325ull;
+  constexpr std::uint64_t kSlots = 1024;
+  std::vector<std::string> aimed;
+  for (std::size_t i = 0; aimed.size() < 2000; ++i) {
+    std::string name = "n" + std::to_string(i);
+    if (name_hash(name, kFixed) % kSlots == 0) aimed.push_back(name);
+  }
+  std::vector<int> in_slot(kSlots, 0);
+  for (const std::string& name : aimed) ++in_slot[name_hash(name) % kSlots];
+  // Spread at random, 2,000 names over 1,024 slots put a dozen in the
+  // fullest slot at the very most.
+  EXPECT_LT(*std::max_element(in_slot.begin(), in_slot.end()), 16);
+  std::string text;
+  for (const std::string& name : aimed) text += name + "\n";
+  SchemaInput schema = read_text(text);
+  ASSERT_EQ(schema.names.count(), aimed.size());
+  for (std::size_t i = 0; i < aimed.size(); ++i) {
+    EXPECT_EQ(schema.names.name(static_cast<AttributeId>(i)), aimed[i]);
+  }
 }
 
 // Past a few thousand names the table is asked in prefetched batches, from

@@ -7,16 +7,42 @@
 // hashes a name as it scans it: start from kNameHashBasis, name_hash_chunk()
 // each chunk, then name_hash_finish(). name_hash() does the same for a
 // whole name at once.
+//
+// The basis is drawn anew for every run, so that no input can be made of
+// names that fall into the same slots of the name table (nor of lines with
+// the same digest): where the names land, and so how long a lookup takes,
+// is the same for every input, whatever its names. Nothing the tool
+// writes depends on the hash.
 #ifndef FDPRESERVE_SCHEMA_NAME_HASH_H_
 #define FDPRESERVE_SCHEMA_NAME_HASH_H_
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <string_view>
 
-constexpr std::uint64_t kNameHashBasis = 0xCBF29CE484222325ull;
+// A basis of this run's own: from the system's random source where it has
+// one, mixed with the time and an address.
+inline std::uint64_t draw_name_hash_basis() {
+  std::uint64_t basis = 0xCBF29CE484222325ull;
+#ifndef __EMSCRIPTEN__  // the page has no random device, only the time
+  try {
+    std::random_device device;
+    basis ^= (std::uint64_t{device()} << 32) ^ device();
+  } catch (...) {
+    // no random device: the time and the address alone
+  }
+#endif
+  basis ^= static_cast<std::uint64_t>(
+      std::chrono::high_resolution_clock::now().time_since_epoch().count());
+  basis ^= reinterpret_cast<std::uintptr_t>(&basis) * 0x9E3779B97F4A7C15ull;
+  return basis;
+}
+
+inline const std::uint64_t kNameHashBasis = draw_name_hash_basis();
 
 inline std::uint64_t name_hash_chunk(std::uint64_t h, std::uint64_t chunk) {
   h = (h ^ chunk) * 0x9E3779B97F4A7C15ull;
@@ -56,14 +82,19 @@ inline std::uint64_t name_head(std::string_view name) {
   return word;
 }
 
-inline std::uint64_t name_hash(std::string_view name) {
-  std::uint64_t h = kNameHashBasis;
+// The hash of `name` from another basis (the tests' fixed one, say).
+inline std::uint64_t name_hash(std::string_view name, std::uint64_t basis) {
+  std::uint64_t h = basis;
   std::size_t at = 0;
   for (; name.size() - at >= 8; at += 8) {
     h = name_hash_chunk(h, load_word(name.data() + at));
   }
   h = name_hash_chunk(h, name_head(name.substr(at)));
   return name_hash_finish(h, name.size());
+}
+
+inline std::uint64_t name_hash(std::string_view name) {
+  return name_hash(name, kNameHashBasis);
 }
 
 #endif  // FDPRESERVE_SCHEMA_NAME_HASH_H_
