@@ -378,7 +378,7 @@ RelationForms searched_forms(const LocalLists& l,
   }
   if (every_name) {
     for (AttributeId id :
-         std::vector<AttributeId>(l.ids.begin(), l.ids.begin() + l.width)) {
+         std::vector<AttributeId>(l.ids.data(), l.ids.data() + l.width)) {
       forms.keys.push_back({id});
     }
     return forms;
@@ -397,7 +397,7 @@ RelationForms searched_forms(const LocalLists& l,
   // known, every key less one name (for 2NF).
   std::vector<Set> tried;
   for (std::size_t k = 0; k < l.count; ++k) {
-    Set x(l.lefts.begin() + k * l.words, l.lefts.begin() + (k + 1) * l.words);
+    Set x(l.lefts.data() + k * l.words, l.lefts.data() + (k + 1) * l.words);
     Set in = x;
     search.keep_inside(&in);
     if (!l.empty_left[k] && in == x) tried.push_back(x);
