@@ -1,13 +1,18 @@
 // fdpreserve-explain end to end: the lost dependencies, one line each, and
 // a count, compared byte for byte with the exit status.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <iconv.h>
+#include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <iterator>
 #include <nlohmann/json.hpp>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "expected_texts.h"
@@ -411,6 +416,73 @@ TEST_F(ExplainCases, Repairs) {
       {"\n", "\n", 0},
   };
   expect_cases(cases, {"--repair"});
+}
+
+// A file rewritten in place, or cut and restored, while the companion reads
+// it: every answer is the answer for one version of the file, or the read
+// failure. The versions are large enough to be read in many blocks (and,
+// for the plain text, in shares); a read torn between the two rewritten
+// versions would find no dependency lost.
+TEST_F(Explain, FileChangingWhileRead) {
+  const std::string preserved = [] {
+    std::string lines;
+    for (int i = 0; i < 500000; ++i) lines += "A->B\n";
+    return lines;
+  }();
+  const std::string first = "A,B\n\nX->Y\n" + preserved;
+  const std::string last = "A,B\n\n" + preserved + "X->Y\n";
+  const std::string cut = first.substr(0, first.size() / 2);
+  struct Case {
+    const char* name;
+    std::vector<std::string> options;
+    const std::string* other;  // what the file turns into and back from
+  };
+  const Case cases[] = {
+      {"rewritten", {}, &last},
+      {"rewritten, --why", {"--why"}, &last},
+      {"cut", {}, &cut},
+      {"cut, --why", {"--why"}, &cut},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> answers;
+    for (const std::string* version : {&first, c.other}) {
+      ProcessResult r = explain(*version, c.options);
+      ASSERT_EQ(r.status, 1);
+      answers.push_back(r.out);
+    }
+    write_file(path("input"), first);
+    std::atomic<bool> stop{false};
+    std::thread writer([&] {
+      const int fd = ::open(path("input").c_str(), O_WRONLY);
+      for (bool turn = false; !stop; turn = !turn) {
+        if (c.other == &cut && turn) {
+          EXPECT_EQ(::ftruncate(fd, static_cast<off_t>(cut.size())), 0);
+        } else {
+          const std::string& bytes = turn ? *c.other : first;
+          EXPECT_EQ(::pwrite(fd, bytes.data(), bytes.size(), 0),
+                    static_cast<ssize_t>(bytes.size()));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(3));
+      }
+      ::close(fd);
+    });
+    std::vector<std::string> args = c.options;
+    args.push_back(path("input").string());
+    for (int run = 0; run < 12; ++run) {
+      ProcessResult r = run_explain(args);
+      if (r.status == 2) {
+        EXPECT_EQ(r.err, kInputNotRead);
+        EXPECT_EQ(r.out, "");
+      } else {
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.out == answers[0] || r.out == answers[1])
+            << show(r.out.substr(0, 200));
+      }
+    }
+    stop = true;
+    writer.join();
+  }
 }
 
 TEST_F(Explain, CommandLine) {

@@ -1,7 +1,12 @@
 // explain_input.cpp: reading the companion's input, and reading it again.
 #include "tools/explain/explain_input.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 #include <algorithm>
+#include <cstdint>
 #include <filesystem>
 #include <fstream>
 #include <istream>
@@ -28,13 +33,53 @@ void keep_line(std::string_view line, KeptLines* lines) {
   lines->starts.push_back(lines->bytes.size());
 }
 
-// Reads `in` into *input, keeping every line.
+// Reads `in` into *input, keeping every line and their digest.
 void read_keeping_lines(std::istream& in, ExplainInput* input) {
   KeptLines* lines = &input->lines;
-  input->schema = read_schema_input(in, [lines](std::string_view line) {
+  LineDigest* seen = &input->seen;
+  input->schema = read_schema_input(in, [lines, seen](std::string_view line) {
     keep_line(line, lines);
+    seen->add(line);
     return true;
   });
+}
+
+FileVersion version_of(const char* path) {
+  FileVersion v;
+#ifdef _WIN32
+  std::error_code error;
+  v.size = std::filesystem::file_size(path, error);
+  v.written = static_cast<std::int64_t>(
+      std::filesystem::last_write_time(path, error).time_since_epoch().count());
+#else
+  struct stat st;
+  if (::stat(path, &st) != 0) return v;
+  auto ns = [](const timespec& t) {
+    return static_cast<std::int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec;
+  };
+  v.device = static_cast<std::uint64_t>(st.st_dev);
+  v.inode = static_cast<std::uint64_t>(st.st_ino);
+  v.size = static_cast<std::uint64_t>(st.st_size);
+  v.written = ns(st.st_mtim);
+  v.changed = ns(st.st_ctim);
+#endif
+  return v;
+}
+
+// Reads the file at `path` once more, and says whether its lines are the
+// very ones `seen` was made of: a file rewritten or cut while it was read
+// gives lines that no one version of it holds, and the second read tells.
+bool same_lines(const char* path, const LineDigest& seen) {
+  std::ifstream in;
+  std::vector<char> block;
+  if (!open_input(path, &in, &block)) return false;
+  LineDigest again;
+  const ReadStatus status =
+      read_schema_lines(in, [&again](std::string_view line) {
+        again.add(line);
+        return true;
+      });
+  return status == ReadStatus::kOk && again == seen;
 }
 
 // The message of a read that ended with `status`, or nullptr. Running out
@@ -59,8 +104,9 @@ const char* read_explain_input(const char* path, bool keep_lines,
                                ExplainInput* input) {
   std::error_code error;
   input->path = path;
-  input->complete =
-      keep_lines || !std::filesystem::is_regular_file(path, error);
+  const bool regular = std::filesystem::is_regular_file(path, error);
+  if (regular) input->version = version_of(path);
+  input->complete = keep_lines || !regular;
   if (input->complete) {
     std::ifstream in;
     std::vector<char> block;
@@ -70,7 +116,16 @@ const char* read_explain_input(const char* path, bool keep_lines,
                                &input->seen)) {
     return kInputNotOpened;
   }
-  return read_message(input->schema.status);
+  if (const char* message = read_message(input->schema.status)) return message;
+  // Every answer is for one version of the file: one that two reads agree
+  // on, and that was not written to from before the first to after the
+  // second (a writer that keeps at it could tear both reads alike). A
+  // pipe, read once, is one version.
+  if (regular && (!same_lines(path, input->seen) ||
+                  !(version_of(path) == input->version))) {
+    return kInputNotRead;
+  }
+  return nullptr;
 }
 
 const char* read_explain_bytes(std::string_view bytes, ExplainInput* input) {
@@ -101,7 +156,8 @@ const char* fetch_lines(const std::vector<std::size_t>& indices,
     seen.add(line);
     return true;
   });
-  if (status != ReadStatus::kOk || !(seen == input->seen)) {
+  if (status != ReadStatus::kOk || !(seen == input->seen) ||
+      !(version_of(input->path) == input->version)) {
     return kInputNotRead;
   }
   lines->numbers = numbers;

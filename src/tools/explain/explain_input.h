@@ -4,13 +4,15 @@
 // The lines are kept as read when the run shows all of them (--why,
 // --json, --repair) or the input cannot be read again (a pipe, say).
 // Otherwise the file is read in shares on several threads, only the
-// lines' digest kept, and fetch_lines() reads it a second time for the
-// lines of the dependencies shown; a file whose lines are no longer the
-// very same is a read failure.
+// lines' digest kept, and fetch_lines() reads it again for the lines of
+// the dependencies shown. Either way a regular file is read once more for
+// its digest before anything is answered; a file whose lines are no
+// longer the very same, at any read, is a read failure.
 #ifndef FDPRESERVE_TOOLS_EXPLAIN_INPUT_H_
 #define FDPRESERVE_TOOLS_EXPLAIN_INPUT_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,18 +28,34 @@ struct KeptLines {
   std::vector<std::size_t> numbers;
 };
 
+// What tells one version of a file from another without reading it: where
+// it is, its size, and when it was last written and changed. Zero when
+// the file cannot be asked.
+struct FileVersion {
+  std::uint64_t device = 0, inode = 0, size = 0;
+  std::int64_t written = 0, changed = 0;  // in nanoseconds
+  bool operator==(const FileVersion& o) const {
+    return device == o.device && inode == o.inode && size == o.size &&
+           written == o.written && changed == o.changed;
+  }
+};
+
 struct ExplainInput {
   const char* path = nullptr;
   SchemaInput schema;
   // Every line, or (when `complete` is false) none until fetch_lines().
   KeptLines lines;
   bool complete = true;
-  LineDigest seen;
+  LineDigest seen;      // of the lines read
+  FileVersion version;  // of a regular file, before it was read
 };
 
 // Reads the file at `path` into *input, keeping its lines when
 // `keep_lines` is set; on failure returns the message to give, else
-// nullptr. Running out of ids counts as running out of memory.
+// nullptr. Running out of ids counts as running out of memory. A regular
+// file is read a second time, for the digest of its lines alone: when the
+// two reads do not give the very same lines (the file changed while it was
+// read), that is a read failure.
 const char* read_explain_input(const char* path, bool keep_lines,
                                ExplainInput* input);
 
