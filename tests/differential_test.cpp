@@ -58,6 +58,23 @@ void expect_derivation_replays(const std::string& text, Analysis* analysis,
   }
   if (reference::preserves(d, components, list)) {
     EXPECT_TRUE(holds_right(z)) << show(text) << " dependency " << i;
+    // No step is there for nothing: each adds a name of the right side or
+    // of the component of a later step.
+    const std::vector<DerivationStep> steps = analysis->derivation(i);
+    for (std::size_t k = 0; k < steps.size(); ++k) {
+      reference::AttributeSet used = d.right;
+      for (std::size_t j = k + 1; j < steps.size(); ++j) {
+        const reference::AttributeSet& r = components[steps[j].component];
+        used.insert(r.begin(), r.end());
+      }
+      const reference::AttributeSet adds = reference::names_of(
+          schema.names,
+          {steps[k].adds.data(), steps[k].adds.data() + steps[k].adds.size()});
+      EXPECT_TRUE(
+          std::any_of(adds.begin(), adds.end(),
+                      [&](const auto& a) { return used.count(a) != 0; }))
+          << show(text) << " dependency " << i << " step " << k;
+    }
   } else {
     EXPECT_EQ(z, reference::reach(d, components, list))
         << show(text) << " dependency " << i;

@@ -295,6 +295,20 @@ TEST_F(ExplainCases, Derivations) {
        "8\tA->B\tderivation: line 1 {A,B} adds B\n"
        "preserved: 4 of 4\n",
        0},
+      // A step the right side does not need is left out: {A,H} adds A, but
+      // H -> B needs {B,H} alone; through a chain, only the links used.
+      {"H,A\nH,B\n\nH->A\nH->B\n",
+       "4\tH->A\tderivation: line 1 {A,H} adds A\n"
+       "5\tH->B\tderivation: line 2 {B,H} adds B\n"
+       "preserved: 2 of 2\n",
+       0},
+      {"A,X\nA,B\nB,C\n\nA->X\nA->B\nB->C\nA->C\n",
+       "5\tA->X\tderivation: line 1 {A,X} adds X\n"
+       "6\tA->B\tderivation: line 2 {A,B} adds B\n"
+       "7\tB->C\tderivation: line 3 {B,C} adds C\n"
+       "8\tA->C\tderivation: line 2 {A,B} adds B, then line 3 {B,C} adds C\n"
+       "preserved: 4 of 4\n",
+       0},
   };
   expect_cases(cases, {"--why"});
 }

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <unordered_map>
 
 #include "analysis/analysis_index.h"
 #include "analysis/counting_closure.h"
@@ -81,6 +82,47 @@ void test_in_blocks(const AnalysisIndex& index, const AnalysisTuning& tuning,
   });
 }
 
+// Drops from the derivation of a preserved `d` every step the goal does
+// not need. Going back from the last step: a step stays when it adds a
+// name of the right side that the steps kept after it do not, or a name
+// that a kept later step's component held in Z before that step. The
+// steps kept replay exactly as before: each kept step's component holds
+// the same part of Z as it did (every name of that part is on the left
+// side or added by a kept step), so its closure adds the same names. A
+// lost dependency keeps every step: its goal is the whole of Z.
+void keep_needed_steps(const Decomposition& decomposition, const Dependency& d,
+                       std::vector<DerivationStep>* steps) {
+  if (steps->size() < 2) return;
+  std::unordered_map<AttributeId, std::size_t> added_by;
+  for (std::size_t i = 0; i < steps->size(); ++i) {
+    for (AttributeId a : (*steps)[i].adds) added_by.emplace(a, i);
+  }
+  auto on_left = [&d](AttributeId a) {
+    return std::binary_search(d.left.begin(), d.left.end(), a);
+  };
+  std::vector<char> kept(steps->size(), 0);
+  for (AttributeId a : d.right) {
+    if (on_left(a)) continue;
+    auto it = added_by.find(a);
+    if (it == added_by.end()) return;  // lost
+    kept[it->second] = 1;
+  }
+  for (std::size_t i = steps->size(); i-- > 0;) {
+    if (!kept[i]) continue;
+    for (AttributeId a : component_at(decomposition, (*steps)[i].component)) {
+      auto it = added_by.find(a);
+      if (it != added_by.end() && it->second < i) kept[it->second] = 1;
+    }
+  }
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < steps->size(); ++i) {
+    if (!kept[i]) continue;
+    if (n != i) (*steps)[n] = std::move((*steps)[i]);
+    ++n;
+  }
+  steps->resize(n);
+}
+
 }  // namespace
 
 // The index of the lists, and a checker on it for the questions asked one
@@ -128,6 +170,8 @@ std::vector<AttributeId> Analysis::reach(std::size_t index) {
 std::vector<DerivationStep> Analysis::derivation(std::size_t index) {
   std::vector<DerivationStep> steps;
   rep_->checker.trace(index, false, nullptr, &steps);
+  keep_needed_steps(rep_->index.decomposition(),
+                    dependency_at(rep_->index.dependencies(), index), &steps);
   return steps;
 }
 

@@ -59,7 +59,10 @@ class Analysis {
   // left side: each step adds the names of closure(Z & R) & R not yet in Z,
   // no step adds nothing, and for a preserved dependency the steps stop as
   // soon as Z holds the right side (none when it lies in the left side). A
-  // lost one gets the steps up to its whole Z.
+  // lost one gets the steps up to its whole Z. A preserved one gets only
+  // the steps its right side needs: a step stays when it adds a name of
+  // the right side, or a name that the component of a later step kept held
+  // in Z before that step.
   std::vector<DerivationStep> derivation(std::size_t index);
 
   // True when the closure of `set` under the list holds every id of `goal`;
