@@ -12,9 +12,14 @@
 //   - on small inputs, every dependency gets the textbook verdict and Z,
 //     the count and the leading count agree with it, an analysis in slices
 //     on several threads loses the same dependencies and has the same
-//     leading count, and the chase gives the literal chase's answer.
+//     leading count, and the chase gives the literal chase's answer;
+//   - on components of a few names, the keys and normal forms agree with
+//     the literal ones, exactly and through the searches past the exact
+//     width: each key is a key, a complete list is every key, a decided
+//     form is the form, and each certificate holds.
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -27,9 +32,11 @@
 #include "analysis/tuning_internal.h"
 #include "fdpreserve/dependency_analysis.h"
 #include "fdpreserve/lossless_join.h"
+#include "fdpreserve/normal_forms.h"
 #include "fdpreserve/schema_file.h"
 #include "fdpreserve/schema_input.h"
 #include "reference_analysis.h"
+#include "reference_normal_forms.h"
 
 namespace {
 
@@ -46,6 +53,37 @@ std::string drop_line_break_returns(const std::string& input) {
     out += input[i];
   }
   return out;
+}
+
+// Holds normal_form() of `relation` to the literal one.
+void check_forms(const SchemaInput& schema,
+                 const reference::DependencyList& list,
+                 const std::vector<AttributeId>& relation,
+                 const NormalFormLimits& limits) {
+  auto names = [&schema](const std::vector<AttributeId>& ids) {
+    return reference::names_of(schema.names,
+                               {ids.data(), ids.data() + ids.size()});
+  };
+  const reference::AttributeSet r = names(relation);
+  const reference::Forms want = reference::normal_forms(r, list);
+  const RelationForms got = normal_form(relation, schema.dependencies, limits);
+  std::vector<reference::AttributeSet> keys;
+  for (const std::vector<AttributeId>& key : got.keys) {
+    keys.push_back(names(key));
+    check(std::find(want.keys.begin(), want.keys.end(), keys.back()) !=
+          want.keys.end());
+  }
+  if (got.keys_complete) check(keys.size() == want.keys.size());
+  static const int kForm[] = {1, 2, 3, 4};
+  if (got.decided) check(kForm[static_cast<int>(got.form)] == want.form);
+  for (const FormViolation& v : got.violations) {
+    const reference::AttributeSet x = names(v.left);
+    const std::string a = *names({v.right}).begin();
+    check(r.count(a) == 1 && x.count(a) == 0);
+    check(reference::closure(x, list).count(a) == 1);
+    check(!reference::is_superkey(x, r, list));
+    if (v.form != NormalForm::kBoyceCodd) check(want.prime.count(a) == 0);
+  }
 }
 
 }  // namespace
@@ -171,5 +209,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   check(!join.lossless || join.row == chase.row);
   check(leading_preserved(schema.decomposition, schema.dependencies) ==
         leading);
+  for (std::size_t c = 0; c < components; ++c) {
+    const std::vector<AttributeId> relation =
+        ids_of(component_at(schema.decomposition, c));
+    if (relation.size() > 8) continue;
+    check_forms(schema, ref_list, relation, NormalFormLimits());
+    check_forms(schema, ref_list, relation, NormalFormLimits{0, 0, 1000, 64});
+  }
   return 0;
 }
