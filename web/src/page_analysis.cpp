@@ -97,12 +97,23 @@ void append_repair(const ExplainInput& input, const Repair& plan,
   *out += "]\n}\n";
 }
 
+// Reads `bytes` into *input, telling `progress` the run's `phase` first;
+// false, with the message set, when that fails.
+bool read_page_input(std::string_view bytes, const char* phase,
+                     const PageProgress& progress, ExplainInput* input,
+                     std::string* message) {
+  progress(phase, 0, 0);
+  if (const char* trouble = read_explain_bytes(bytes, input)) {
+    *message = trouble;
+    return false;
+  }
+  return true;
+}
+
 void run_findings(std::string_view bytes, const PageLimits& limits,
                   const PageProgress& progress, PageResult* result) {
-  progress("reading", 0, 0);
   ExplainInput input;
-  if (const char* message = read_explain_bytes(bytes, &input)) {
-    result->message = message;
+  if (!read_page_input(bytes, "reading", progress, &input, &result->message)) {
     return;
   }
   // The findings, as the companion's JSON document; the first of them
@@ -143,10 +154,9 @@ void run_findings(std::string_view bytes, const PageLimits& limits,
 
 void run_repair(std::string_view bytes, const PageLimits& limits,
                 const PageProgress& progress, PageRepair* result) {
-  progress("repairing", 0, 0);
   ExplainInput input;
-  if (const char* message = read_explain_bytes(bytes, &input)) {
-    result->message = message;
+  if (!read_page_input(bytes, "repairing", progress, &input,
+                       &result->message)) {
     return;
   }
   TextOutput repaired;
@@ -161,10 +171,8 @@ void run_repair(std::string_view bytes, const PageLimits& limits,
 
 void run_forms(std::string_view bytes, const PageProgress& progress,
                PageForms* result) {
-  progress("forms", 0, 0);
   ExplainInput input;
-  if (const char* message = read_explain_bytes(bytes, &input)) {
-    result->message = message;
+  if (!read_page_input(bytes, "forms", progress, &input, &result->message)) {
     return;
   }
   const FormsFinding forms =

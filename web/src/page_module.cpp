@@ -12,7 +12,9 @@
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "page_analysis.h"
 
@@ -37,31 +39,32 @@ val message_of(const std::string& message) {
   return message.empty() ? val::null() : bytes_of(message);
 }
 
-val analyse(const std::string& bytes, val progress) {
-  PageResult result = analyse_page_input(bytes, PageLimits(), told(&progress));
+// The answer of a run: its message (or null) and its members' bytes.
+val answer_of(
+    const std::string& message,
+    std::initializer_list<std::pair<const char*, const std::string*>> members) {
   val answer = val::object();
-  answer.set("message", message_of(result.message));
-  answer.set("json", bytes_of(result.json));
-  answer.set("tableau", bytes_of(result.tableau));
-  answer.set("summary", bytes_of(result.summary));
+  answer.set("message", message_of(message));
+  for (const auto& [name, bytes] : members) answer.set(name, bytes_of(*bytes));
   return answer;
+}
+
+val analyse(const std::string& bytes, val progress) {
+  const PageResult r = analyse_page_input(bytes, PageLimits(), told(&progress));
+  return answer_of(
+      r.message,
+      {{"json", &r.json}, {"tableau", &r.tableau}, {"summary", &r.summary}});
 }
 
 val repair(const std::string& bytes, val progress) {
-  PageRepair result = repair_page_input(bytes, PageLimits(), told(&progress));
-  val answer = val::object();
-  answer.set("message", message_of(result.message));
-  answer.set("repaired", bytes_of(result.repaired));
-  answer.set("summary", bytes_of(result.summary));
-  return answer;
+  const PageRepair r = repair_page_input(bytes, PageLimits(), told(&progress));
+  return answer_of(r.message,
+                   {{"repaired", &r.repaired}, {"summary", &r.summary}});
 }
 
 val forms(const std::string& bytes, val progress) {
-  PageForms result = forms_page_input(bytes, told(&progress));
-  val answer = val::object();
-  answer.set("message", message_of(result.message));
-  answer.set("summary", bytes_of(result.summary));
-  return answer;
+  const PageForms r = forms_page_input(bytes, told(&progress));
+  return answer_of(r.message, {{"summary", &r.summary}});
 }
 
 }  // namespace
