@@ -102,4 +102,26 @@ TEST(LosslessJoin, AgreesWithTheLiteralChase) {
   EXPECT_GT(lossy, 300);
 }
 
+// Past the cells kept in plain arrays, a column that every row comes to
+// agree on is kept as one symbol: components H,A_i with H -> A_i make every
+// cell distinguished.
+TEST(LosslessJoin, EveryRowAgreesPastThePlainArrays) {
+  constexpr int kRows = 2100;  // (rows + 1) * columns cells, past 2^22
+  std::string components, dependencies;
+  for (int i = 0; i < kRows; ++i) {
+    components += "H,A" + std::to_string(i) + "\n";
+    dependencies += "H->A" + std::to_string(i) + "\n";
+  }
+  SchemaInput schema = read_text(components + "\n" + dependencies);
+  JoinTableau tableau;
+  LosslessJoin join =
+      chase_lossless_join(schema.decomposition, schema.dependencies, &tableau);
+  EXPECT_TRUE(join.lossless);
+  EXPECT_EQ(join.row, 0u);
+  ASSERT_EQ(tableau.symbols.size(), std::size_t{kRows} * (kRows + 1));
+  for (std::uint32_t symbol : tableau.symbols) {
+    ASSERT_EQ(symbol, JoinTableau::kDistinguished);
+  }
+}
+
 }  // namespace

@@ -22,7 +22,8 @@ class ChaseSymbols {
  public:
   ChaseSymbols(std::size_t rows, std::size_t columns)
       : rows_(static_cast<std::uint32_t>(rows)),
-        dense_((rows + 1) * columns <= kDenseCells) {
+        dense_((rows + 1) * columns <= kDenseCells),
+        whole_(columns, kNotWhole) {
     if (dense_) {
       parent_.resize((rows + 1) * columns);
       for (std::size_t i = 0; i < parent_.size(); ++i) {
@@ -37,6 +38,7 @@ class ChaseSymbols {
   // The root of the symbol of row `r` in column `a`: `rows` when it is the
   // distinguished one, else the smallest row sharing it.
   std::uint32_t find(AttributeId a, std::uint32_t r) {
+    if (whole_[a] != kNotWhole) return whole_[a];
     std::uint32_t root = r;
     for (std::uint32_t next; (next = parent(a, root)) != root;) root = next;
     for (std::uint32_t next; (next = parent(a, r)) != root;) {
@@ -46,9 +48,30 @@ class ChaseSymbols {
     return root;
   }
 
+  // True when every row of column `a` holds one symbol, kept for the
+  // column as a whole.
+  bool whole(AttributeId a) const { return whole_[a] != kNotWhole; }
+
+  // Makes the symbols of every row in column `a` one, kept for the column
+  // alone, with no cell of it stored; true when they were not all one.
+  bool unite_all(AttributeId a) {
+    if (whole(a)) return false;
+    const std::uint32_t first = find(a, 0);
+    bool changed = false, distinguished = first == rows_;
+    for (std::uint32_t r = 1; r < rows_; ++r) {
+      const std::uint32_t root = find(a, r);
+      changed = changed || root != first;
+      distinguished = distinguished || root == rows_;
+    }
+    // The distinguished symbol wins; else that of the first row.
+    whole_[a] = distinguished ? rows_ : 0;
+    return changed;
+  }
+
   // Makes the symbols of rows r1 and r2 in column `a` one; true when they
   // were two.
   bool unite(AttributeId a, std::uint32_t r1, std::uint32_t r2) {
+    if (whole(a)) return false;
     std::uint32_t x = find(a, r1), y = find(a, r2);
     if (x == y) return false;
     if (y < x) std::swap(x, y);
@@ -90,8 +113,11 @@ class ChaseSymbols {
     }
   }
 
+  static constexpr std::uint32_t kNotWhole = 0xFFFFFFFFu;
+
   std::uint32_t rows_;
   bool dense_;
+  std::vector<std::uint32_t> whole_;  // per column: its one root, or none
   std::vector<std::uint32_t> parent_;
   std::vector<std::uint8_t> listed_;
   std::unordered_map<std::size_t, std::uint32_t> parent_sparse_;
@@ -136,16 +162,26 @@ LosslessJoin chase_lossless_join(const Decomposition& decomposition,
   }
   // Joins the symbols of `group` in every column of `right`, and queues
   // the dependencies led by a column that changed.
+  // A group of every row makes a column one symbol as a whole: no cell of
+  // it is kept, and every row of it may share its symbol.
   auto agree_on = [&](const std::vector<std::uint32_t>& group,
                       AttributeSet right) {
+    const bool every_row = group.size() == rows;
     for (AttributeId a : right) {
       bool changed = false;
-      for (std::size_t k = 1; k < group.size(); ++k) {
-        if (symbols.unite(a, group[0], group[k])) changed = true;
+      if (every_row) {
+        changed = symbols.unite_all(a);
+        if (changed) std::vector<std::uint32_t>().swap(listed[a]);
+      } else {
+        for (std::size_t k = 1; k < group.size(); ++k) {
+          if (symbols.unite(a, group[0], group[k])) changed = true;
+        }
       }
       if (!changed) continue;
-      for (std::uint32_t row : group) {
-        if (symbols.list(a, row)) listed[a].push_back(row);
+      if (!symbols.whole(a)) {
+        for (std::uint32_t row : group) {
+          if (symbols.list(a, row)) listed[a].push_back(row);
+        }
       }
       for (std::uint32_t i : index.dependencies_led_by(a)) {
         if (!queued[i]) {
@@ -172,13 +208,17 @@ LosslessJoin chase_lossless_join(const Decomposition& decomposition,
       continue;
     }
     // Only rows that share their symbol in every column of X can agree on
-    // X: start from the left side's column with the fewest of them.
+    // X: start from the left side's column with the fewest of them (a
+    // whole column lists every row).
+    auto listed_count = [&](AttributeId a) {
+      return symbols.whole(a) ? rows : listed[a].size();
+    };
     AttributeId pivot = dep.left.first[0];
     for (AttributeId a : dep.left) {
-      if (listed[a].size() < listed[pivot].size()) pivot = a;
+      if (listed_count(a) < listed_count(pivot)) pivot = a;
     }
-    if (listed[pivot].size() < 2) continue;
-    candidates = listed[pivot];
+    if (listed_count(pivot) < 2) continue;
+    candidates = symbols.whole(pivot) ? all_rows : listed[pivot];
     const std::size_t width = dep.left.size();
     keys.resize(candidates.size() * width);
     for (std::size_t c = 0; c < candidates.size(); ++c) {
