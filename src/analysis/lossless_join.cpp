@@ -150,6 +150,13 @@ LosslessJoin chase_lossless_join(const Decomposition& decomposition,
     }
   }
   for (AttributeId a : SchemaListsInternal::ids(dependencies)) used[a] = 1;
+  // A name that every component holds is distinguished in every row.
+  for (std::size_t a = 0; a < columns; ++a) {
+    if (rows > 0 && listed[a].size() == rows) {
+      symbols.unite_all(static_cast<AttributeId>(a));
+      std::vector<std::uint32_t>().swap(listed[a]);
+    }
+  }
 
   // The worklist holds adding numbers (see AnalysisIndex): a dependency with
   // an empty right side changes nothing.
@@ -218,6 +225,12 @@ LosslessJoin chase_lossless_join(const Decomposition& decomposition,
       if (listed_count(a) < listed_count(pivot)) pivot = a;
     }
     if (listed_count(pivot) < 2) continue;
+    // Whole columns alone on the left: every row agrees on X.
+    if (std::all_of(dep.left.begin(), dep.left.end(),
+                    [&](AttributeId a) { return symbols.whole(a); })) {
+      agree_on(all_rows, dep.right);
+      continue;
+    }
     candidates = symbols.whole(pivot) ? all_rows : listed[pivot];
     const std::size_t width = dep.left.size();
     keys.resize(candidates.size() * width);
