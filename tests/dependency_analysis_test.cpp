@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -69,6 +70,48 @@ TEST(DependencyAnalysis, PreservedDependencies) {
     EXPECT_EQ(leading_preserved(schema.decomposition, schema.dependencies),
               leading)
         << show(c.input);
+  }
+}
+
+// A long chain of components a_i,a_(i+1),x_i (no name saturates, so every
+// far dependency closes many components) with its link at 150 missing:
+// copies of far dependencies, lost and preserved, interleaved with others
+// over the same names, get the answers that a test of their own gives.
+TEST(DependencyAnalysis, CopiesOfCostlyDependencies) {
+  std::string text, links;
+  for (int i = 0; i < 200; ++i) {
+    const std::string a = "a" + std::to_string(i);
+    const std::string next = "a" + std::to_string(i + 1);
+    text += a + "," + next + ",x" + std::to_string(i) + "\n";
+    if (i != 150) links += a + "->" + next + "\n";
+  }
+  std::string far;
+  for (int copy = 0; copy < 3; ++copy) {
+    far += "a0->a199\na0->a100\na0,x3->a120\na120->a0\na0->a100,x7\n";
+  }
+  const SchemaInput schema = read_text(text + "\n" + links + far);
+  const std::size_t n = dependency_count(schema.dependencies);
+  std::vector<std::size_t> lost;
+  for (std::size_t i = 0; i < n; ++i) {
+    const bool expected = preserves(dependency_at(schema.dependencies, i),
+                                    schema.decomposition, schema.dependencies);
+    if (!expected) lost.push_back(i);
+  }
+  ASSERT_EQ(lost.size(), 3u);  // the copies of a0->a199, past the gap
+  for (std::size_t threads : {1, 3}) {
+    AnalysisOptions options;
+    options.threads = threads;
+    Analysis analysis(schema.decomposition, schema.dependencies, options);
+    for (std::size_t i = 0; i < n; ++i) {
+      EXPECT_EQ(analysis.preserves(i),
+                !std::binary_search(lost.begin(), lost.end(), i))
+          << "dependency " << i;
+    }
+    EXPECT_EQ(
+        Analysis(schema.decomposition, schema.dependencies, options).lost(),
+        lost);
+    EXPECT_EQ(count_preserved(schema.decomposition, schema.dependencies),
+              n - lost.size());
   }
 }
 

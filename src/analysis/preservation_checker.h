@@ -9,7 +9,10 @@
 #ifndef FDPRESERVE_ANALYSIS_PRESERVATION_CHECKER_H_
 #define FDPRESERVE_ANALYSIS_PRESERVATION_CHECKER_H_
 
+#include <algorithm>
 #include <cstddef>
+#include <cstdint>
+#include <unordered_map>
 #include <vector>
 
 #include "analysis/analysis_index.h"
@@ -19,6 +22,7 @@
 #include "analysis/tuning_internal.h"
 #include "fdpreserve/derivation.h"
 #include "fdpreserve/schema.h"
+#include "schema/name_hash.h"
 
 class PreservationChecker {
  public:
@@ -34,9 +38,28 @@ class PreservationChecker {
   bool preserves(const Dependency& dependency) {
     return worklist_.preserves(dependency);
   }
-  // Whether dependency `i` of the index's list is preserved.
+  // Whether dependency `i` of the index's list is preserved. A dependency
+  // whose test closed many components has its answer kept, and one equal
+  // to it later in the list (the same sets) gets that answer at once.
   bool preserves(std::size_t i) {
-    return preserves(dependency_at(closures_.index().dependencies(), i));
+    const DependencyList& list = closures_.index().dependencies();
+    const Dependency d = dependency_at(list, i);
+    std::uint64_t key = 0;
+    if (!answers_.empty()) {
+      key = answer_key(d);
+      auto [first, last] = answers_.equal_range(key);
+      for (auto it = first; it != last; ++it) {
+        if (same_sets(dependency_at(list, it->second.index), d)) {
+          return it->second.preserved;
+        }
+      }
+    }
+    const bool preserved = preserves(d);
+    if (worklist_.last_visits() >= kKeptAfterVisits) {
+      if (answers_.empty()) key = answer_key(d);
+      answers_.emplace(key, Answer{i, preserved});
+    }
+    return preserved;
   }
   // Grows Z for dependency `i` through the worklist alone (see
   // ReachWorklist::trace).
@@ -49,6 +72,26 @@ class PreservationChecker {
   ComponentClosures& closures() { return closures_; }
 
  private:
+  // Tests that close fewer components are not worth remembering.
+  static constexpr std::size_t kKeptAfterVisits = 64;
+  struct Answer {
+    std::size_t index;
+    bool preserved;
+  };
+  static std::uint64_t answer_key(const Dependency& d) {
+    std::uint64_t h = kNameHashBasis;
+    for (AttributeId a : d.left) h = name_hash_chunk(h, a);
+    h = name_hash_chunk(h, ~std::uint64_t{0});
+    for (AttributeId a : d.right) h = name_hash_chunk(h, a);
+    return name_hash_finish(h, d.left.size());
+  }
+  static bool same_sets(const Dependency& a, const Dependency& b) {
+    return a.left.size() == b.left.size() && a.right.size() == b.right.size() &&
+           std::equal(a.left.begin(), a.left.end(), b.left.begin()) &&
+           std::equal(a.right.begin(), a.right.end(), b.right.begin());
+  }
+
+  std::unordered_multimap<std::uint64_t, Answer> answers_;
   ComponentClosures closures_;
   Saturation saturation_;
   ReachWorklist worklist_;

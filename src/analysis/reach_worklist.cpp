@@ -22,6 +22,7 @@ bool ReachWorklist::grow(const Dependency& dependency, bool stop_at_goal,
                          std::vector<DerivationStep>* steps) {
   if (z != nullptr) z->clear();
   if (steps != nullptr) steps->clear();
+  last_visits_ = 0;
   if (dependency.left.empty()) return dependency.right.empty();
   if (in_z_.empty() && index_.attribute_count() > 0) {
     // Sized on the first use: a run with nothing to test takes no room.
@@ -103,5 +104,6 @@ bool ReachWorklist::grow(const Dependency& dependency, bool stop_at_goal,
     }
   }
   for (std::uint32_t c : worklist_) queued_[c] = 0;
+  last_visits_ = worklist_.size();
   return missing == 0;
 }

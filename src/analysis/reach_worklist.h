@@ -45,6 +45,9 @@ class ReachWorklist {
   bool trace(const Dependency& dependency, bool to_fixpoint,
              std::vector<AttributeId>* z, std::vector<DerivationStep>* steps);
 
+  // How many components the last question closed: what it cost.
+  std::size_t last_visits() const { return last_visits_; }
+
  private:
   bool grow(const Dependency& dependency, bool stop_at_goal, bool shortcuts,
             std::vector<AttributeId>* z, std::vector<DerivationStep>* steps);
@@ -56,6 +59,7 @@ class ReachWorklist {
   std::vector<std::uint32_t> in_right_;  // per attribute: in Y, not in X
   std::vector<std::uint8_t> queued_;     // per component
   std::vector<std::uint32_t> worklist_;
+  std::size_t last_visits_ = 0;
   Mask part_;    // Z & R, then what the closure added to it
   Mask closed_;  // closure(Z & R) & R
 };
