@@ -180,6 +180,7 @@ TEST(Differential, Chains) { run_seeds(chain_input, 2, 400); }
 TEST(Differential, WideComponents) { run_seeds(wide_input, 3, 200); }
 TEST(Differential, HostileShapes) { run_seeds(hostile_input, 5, 300); }
 TEST(Differential, LongLeftSides) { run_seeds(long_left_input, 6, 60); }
+TEST(Differential, Hubs) { run_seeds(random_inputs::hub_input, 7, 150); }
 
 // The same inputs with the memo dropped after nearly every entry, the
 // stamps about to wrap around, probes that give up at once or soon, and

@@ -2,6 +2,7 @@
 #include "analysis/closure_memo.h"
 
 #include <algorithm>
+#include <cstdint>
 
 namespace {
 
@@ -79,7 +80,46 @@ ComponentClosures::ComponentClosures(const AnalysisIndex& index,
                                      const AnalysisTuning& tuning)
     : index_(index),
       counting_(index, tuning.first_stamp),
-      memo_(tuning.memo_word_limit) {}
+      memo_(tuning.memo_word_limit),
+      word_limit_(tuning.memo_word_limit) {}
+
+bool ComponentClosures::from_whole_closure(AttributeSet target,
+                                           std::size_t position, Mask* result) {
+  const std::size_t n = index_.attribute_count();
+  const AttributeId a = target.first[position];
+  if (single_uses_.empty()) {
+    single_uses_.assign(n, 0);
+    whole_offsets_.assign(n, 0);
+  }
+  if (whole_offsets_[a] == 0) {
+    if (single_uses_[a] < kWholeAfterUses) {
+      ++single_uses_[a];
+      return false;
+    }
+    const std::size_t words = mask_words(n);
+    if (whole_words_.size() + words > word_limit_ ||
+        whole_words_.size() + words >= UINT32_MAX) {
+      return false;
+    }
+    if (all_.empty()) {
+      all_.resize(n);
+      for (std::size_t i = 0; i < n; ++i) all_[i] = static_cast<AttributeId>(i);
+    }
+    Mask seed, closed;
+    mask_clear(&seed, n);
+    mask_set(seed.data(), a);
+    counting_.raw_closure({all_.data(), all_.data() + n}, seed,
+                          CountingClosure::kNoBudget, &closed);
+    whole_offsets_[a] = static_cast<std::uint32_t>(whole_words_.size() + 1);
+    whole_words_.insert(whole_words_.end(), closed.begin(), closed.end());
+  }
+  const MaskWord* whole = whole_words_.data() + (whole_offsets_[a] - 1);
+  mask_clear(result, target.size());
+  for (std::size_t p = 0; p < target.size(); ++p) {
+    if (mask_test(whole, target.first[p])) mask_set(result->data(), p);
+  }
+  return true;
+}
 
 bool ComponentClosures::memoized_closure(std::uint32_t c, const Mask& seed,
                                          std::size_t budget, Mask* result) {
@@ -88,6 +128,16 @@ bool ComponentClosures::memoized_closure(std::uint32_t c, const Mask& seed,
   ClosureMemo::Place place = memo_.find(c, seed.data(), words);
   if (place.value != nullptr) {
     result->assign(place.value, place.value + words);
+    return true;
+  }
+  // A seed of one name: from its whole closure, when that is kept.
+  std::size_t single = target.size();
+  for (std::size_t w = 0, ones = 0; w < words && ones < 2; ++w) {
+    for_each_bit(seed[w], w, [&](std::size_t p) {
+      single = ++ones == 1 ? p : target.size();
+    });
+  }
+  if (single < target.size() && from_whole_closure(target, single, result)) {
     return true;
   }
   if (!counting_.raw_closure(target, seed, budget, result)) return false;

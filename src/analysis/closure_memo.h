@@ -5,7 +5,10 @@
 // keyed by the component and W (a mask over its positions) when it can,
 // and otherwise runs the counting closure and keeps its answer. Past a
 // size limit the memo is dropped and started afresh, so it never holds
-// more than that many words. Nothing here fails except by running out of
+// more than that many words. An attribute that is W alone in many
+// components has its whole closure kept too, once, as a mask over every
+// attribute (within the same limit), so that each further component asks
+// only its own names of it. Nothing here fails except by running out of
 // memory.
 #ifndef FDPRESERVE_ANALYSIS_CLOSURE_MEMO_H_
 #define FDPRESERVE_ANALYSIS_CLOSURE_MEMO_H_
@@ -78,15 +81,34 @@ class ComponentClosures {
   // it (see CountingClosure::reaches_whole).
   bool reaches_whole(AttributeSet target, std::size_t position,
                      std::size_t budget, bool* all) {
+    if (from_whole_closure(target, position, &probe_)) {
+      *all = mask_count(probe_) == target.size();
+      return true;
+    }
     return counting_.reaches_whole(target, position, budget, all);
   }
 
   const AnalysisIndex& index() const { return index_; }
 
  private:
+  // After this many components asked of an attribute alone, its whole
+  // closure is kept.
+  static constexpr std::uint8_t kWholeAfterUses = 4;
+  // Sets *result from the whole closure of the attribute at `position` of
+  // component `c`'s names when it is kept, or keeps it once the attribute
+  // has been asked alone often enough; false when it is not kept.
+  bool from_whole_closure(AttributeSet target, std::size_t position,
+                          Mask* result);
+
   const AnalysisIndex& index_;
   CountingClosure counting_;
   ClosureMemo memo_;
+  std::vector<std::uint8_t> single_uses_;     // per attribute, up to the limit
+  std::vector<std::uint32_t> whole_offsets_;  // per attribute: 1 + word offset
+  Mask whole_words_;
+  std::size_t word_limit_;
+  std::vector<AttributeId> all_;  // every attribute, as a target
+  Mask probe_;
 };
 
 #endif  // FDPRESERVE_ANALYSIS_CLOSURE_MEMO_H_
