@@ -14,6 +14,7 @@
 #include "analysis/tuning_internal.h"
 #include "fdpreserve/bit_mask.h"
 #include "fdpreserve/parallel_jobs.h"
+#include "schema/name_hash.h"
 
 namespace {
 
@@ -140,6 +141,18 @@ struct Analysis::Rep {
   PreservationChecker checker;
   AnalysisOptions options;
   AnalysisTuning tuning;
+
+  // The whole closures closure_holds() has taken, by their sets.
+  struct SetHash {
+    std::size_t operator()(const std::vector<AttributeId>& ids) const {
+      std::uint64_t h = kNameHashBasis;  // drawn each run
+      for (AttributeId id : ids) h = name_hash_chunk(h, id);
+      return static_cast<std::size_t>(name_hash_finish(h, ids.size()));
+    }
+  };
+  std::unordered_map<std::vector<AttributeId>, Mask, SetHash> closures_of_sets;
+  std::size_t closure_words = 0;
+  std::vector<AttributeId> all;  // every attribute, as a target
 };
 
 Analysis::Analysis(const Decomposition& decomposition,
@@ -178,21 +191,36 @@ std::vector<DerivationStep> Analysis::derivation(std::size_t index) {
 bool Analysis::closure_holds(const std::vector<AttributeId>& set,
                              const std::vector<AttributeId>& goal) {
   if (set.empty()) return goal.empty();
-  // The closure is taken inside set | goal, so it stops once it holds both.
-  std::vector<AttributeId> target;
-  std::set_union(set.begin(), set.end(), goal.begin(), goal.end(),
-                 std::back_inserter(target));
-  Mask seed;
-  mask_clear(&seed, target.size());
-  for (std::size_t p = 0, k = 0; p < target.size(); ++p) {
-    while (k < set.size() && set[k] < target[p]) ++k;
-    if (k < set.size() && set[k] == target[p]) mask_set(seed.data(), p);
+  // The whole closure of each set asked is kept, up to the memo's limit of
+  // words: a repair asks of the same sets again and again.
+  Rep& rep = *rep_;
+  const std::size_t n = rep.index.attribute_count();
+  auto it = rep.closures_of_sets.find(set);
+  if (it == rep.closures_of_sets.end()) {
+    const std::size_t words = mask_words(n);
+    if (rep.closure_words + words > rep.tuning.memo_word_limit) {
+      rep.closures_of_sets.clear();
+      rep.closure_words = 0;
+    }
+    if (rep.all.size() != n) {
+      rep.all.resize(n);
+      for (std::size_t i = 0; i < n; ++i) {
+        rep.all[i] = static_cast<AttributeId>(i);
+      }
+    }
+    Mask seed, closed;
+    mask_clear(&seed, n);
+    for (AttributeId id : set) mask_set(seed.data(), id);
+    rep.checker.closures().raw_closure({rep.all.data(), rep.all.data() + n},
+                                       seed, CountingClosure::kNoBudget,
+                                       &closed);
+    rep.closure_words += words;
+    it = rep.closures_of_sets.emplace(set, std::move(closed)).first;
   }
-  Mask closed;
-  rep_->checker.closures().raw_closure(
-      {target.data(), target.data() + target.size()}, seed,
-      CountingClosure::kNoBudget, &closed);
-  return mask_count(closed) == target.size();
+  const Mask& closed = it->second;
+  return std::all_of(goal.begin(), goal.end(), [&](AttributeId id) {
+    return mask_test(closed.data(), id);
+  });
 }
 
 std::size_t Analysis::count_preserved() {
