@@ -7,14 +7,18 @@ median wall times, peak resident set sizes and the ratios the targets are
 stated in.
 
     bench/compare.py [--build build] [--runs 5] [--reference-runs 3]
-                     [--baseline OTHER_BUILD]
+                     [--baseline OTHER_BUILD] [--shuffle]
 
 With --baseline, the tool and the full count of another build (an earlier
 commit, say) run beside this build's on every workload, in the same rounds,
-and the ratios of this build to that one are printed.
+and the ratios of this build to that one are printed. With --shuffle, the
+component lines and the dependency lines of every input are each put in a
+random order (a fixed seed) before anything runs: a speed must not hang on
+the order in which a generator writes its lines.
 """
 import argparse
 import os
+import random
 import statistics
 import subprocess
 import sys
@@ -45,6 +49,24 @@ def run(cmd, scratch):
     return elapsed, rss, status
 
 
+def shuffle_lines(path, seed=20261220):
+    """Shuffles the component lines and the dependency lines of the input at
+    path, each section in itself; every line keeps its line feed."""
+    with open(path, "rb") as f:
+        lines = f.read().split(b"\n")
+    if lines and lines[-1] == b"":
+        lines.pop()
+    end = lines.index(b"") if b"" in lines else len(lines)
+    components, rest = lines[:end], lines[end + 1:]
+    rng = random.Random(seed)
+    rng.shuffle(components)
+    rng.shuffle(rest)
+    with open(path, "wb") as f:
+        f.write(b"".join(line + b"\n" for line in components))
+        if end < len(lines):
+            f.write(b"\n" + b"".join(line + b"\n" for line in rest))
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__.splitlines()[0])
     parser.add_argument("--build", default="build")
@@ -55,6 +77,8 @@ def main():
                         help="runs of each hostile shape at each size")
     parser.add_argument("--skip-shapes", action="store_true",
                         help="only the workloads, not the hostile shapes")
+    parser.add_argument("--shuffle", action="store_true",
+                        help="every input with its lines in a random order")
     args = parser.parse_args()
     if not os.access(GNU_TIME, os.X_OK):
         sys.exit("needs GNU time at /usr/bin/time (Debian package 'time')")
@@ -102,6 +126,8 @@ def main():
             path = os.path.join(tmp, name + ".txt")
             with open(path, "wb") as out:
                 subprocess.run([generate] + gen, stdout=out, check=True)
+            if args.shuffle:
+                shuffle_lines(path)
             inputs[name] = path
 
         times, rss = {}, {}
@@ -197,6 +223,8 @@ def run_shapes(args, tool, generate, programs, tmp):
             path = os.path.join(tmp, f"shape-{name}-{n}.txt")
             with open(path, "wb") as out:
                 subprocess.run([generate] + gen(n), stdout=out, check=True)
+            if args.shuffle:
+                shuffle_lines(path)
             times = {"tool": [], "echo": []}
             peak = 0
             for _ in range(args.shape_runs):

@@ -2,14 +2,12 @@
 # toolchain, as the target `page` of this build (part of the default
 # build), to build/web/fdpreserve.html; and its browser tests, in
 # headless Chromium through ChromeDriver.
-# What the page needs and is missing stops a CI run, and only warns
-# elsewhere.
+# What the page needs and is missing only warns: the tool builds without
+# it. (.ci/run, which installs it all, fails when the page or its tests are
+# not there.)
 macro(page_missing what)
-  set(how "scripts/install-packages.sh installs it, -DFDPRESERVE_PAGE=OFF skips it")
-  if(DEFINED ENV{CI})
-    message(FATAL_ERROR "${what} missing (${how})")
-  endif()
-  message(WARNING "${what} missing: ${how}")
+  message(WARNING "${what} missing: scripts/install-packages.sh installs it, "
+    "-DFDPRESERVE_PAGE=OFF skips it")
   return()
 endmacro()
 
