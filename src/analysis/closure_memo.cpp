@@ -83,6 +83,16 @@ ComponentClosures::ComponentClosures(const AnalysisIndex& index,
       memo_(tuning.memo_word_limit),
       word_limit_(tuning.memo_word_limit) {}
 
+void ComponentClosures::whole_closure(const Mask& seed, Mask* result) {
+  const std::size_t n = index_.attribute_count();
+  if (all_.size() != n) {
+    all_.resize(n);
+    for (std::size_t i = 0; i < n; ++i) all_[i] = static_cast<AttributeId>(i);
+  }
+  counting_.raw_closure({all_.data(), all_.data() + n}, seed,
+                        CountingClosure::kNoBudget, result);
+}
+
 bool ComponentClosures::from_whole_closure(AttributeSet target,
                                            std::size_t position, Mask* result) {
   const std::size_t n = index_.attribute_count();
@@ -101,15 +111,10 @@ bool ComponentClosures::from_whole_closure(AttributeSet target,
         whole_words_.size() + words >= UINT32_MAX) {
       return false;
     }
-    if (all_.empty()) {
-      all_.resize(n);
-      for (std::size_t i = 0; i < n; ++i) all_[i] = static_cast<AttributeId>(i);
-    }
     Mask seed, closed;
     mask_clear(&seed, n);
     mask_set(seed.data(), a);
-    counting_.raw_closure({all_.data(), all_.data() + n}, seed,
-                          CountingClosure::kNoBudget, &closed);
+    whole_closure(seed, &closed);
     whole_offsets_[a] = static_cast<std::uint32_t>(whole_words_.size() + 1);
     whole_words_.insert(whole_words_.end(), closed.begin(), closed.end());
   }

@@ -88,6 +88,10 @@ class ComponentClosures {
     return counting_.reaches_whole(target, position, budget, all);
   }
 
+  // Sets *result to the whole closure of `seed`, a mask over every
+  // attribute's id, as a mask of the same size.
+  void whole_closure(const Mask& seed, Mask* result);
+
   const AnalysisIndex& index() const { return index_; }
 
  private:

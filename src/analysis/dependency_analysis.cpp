@@ -152,7 +152,6 @@ struct Analysis::Rep {
   };
   std::unordered_map<std::vector<AttributeId>, Mask, SetHash> closures_of_sets;
   std::size_t closure_words = 0;
-  std::vector<AttributeId> all;  // every attribute, as a target
 };
 
 Analysis::Analysis(const Decomposition& decomposition,
@@ -202,18 +201,10 @@ bool Analysis::closure_holds(const std::vector<AttributeId>& set,
       rep.closures_of_sets.clear();
       rep.closure_words = 0;
     }
-    if (rep.all.size() != n) {
-      rep.all.resize(n);
-      for (std::size_t i = 0; i < n; ++i) {
-        rep.all[i] = static_cast<AttributeId>(i);
-      }
-    }
     Mask seed, closed;
     mask_clear(&seed, n);
     for (AttributeId id : set) mask_set(seed.data(), id);
-    rep.checker.closures().raw_closure({rep.all.data(), rep.all.data() + n},
-                                       seed, CountingClosure::kNoBudget,
-                                       &closed);
+    rep.checker.closures().whole_closure(seed, &closed);
     rep.closure_words += words;
     it = rep.closures_of_sets.emplace(set, std::move(closed)).first;
   }

@@ -23,7 +23,6 @@ struct LocalLists {
   std::vector<AttributeId> ids;  // local number -> id
   std::vector<Word> lefts;       // dependency k: words [k * words, ...)
   std::vector<Word> rights;
-  std::vector<bool> empty_left;
   // For the closure by counting: each dependency's left-side size and
   // right side, and the dependencies each name is on the left of.
   std::vector<std::uint32_t> left_sizes;
@@ -90,7 +89,6 @@ LocalLists local_lists(const std::vector<AttributeId>& relation,
     l.inside = l.inside && !d.left.empty();
     l.lefts.insert(l.lefts.end(), left.begin(), left.end());
     l.rights.insert(l.rights.end(), right.begin(), right.end());
-    l.empty_left.push_back(d.left.empty());
     l.size += d.left.size() + d.right.size();
     ++l.count;
   }
@@ -339,7 +337,7 @@ std::vector<Set> search_keys(const LocalLists& l,
   keys.push_back(first);
   for (std::size_t i = 0; i < keys.size(); ++i) {
     for (std::size_t k = 0; k < l.count; ++k) {
-      if (l.empty_left[k]) continue;
+      if (l.left_sizes[k] == 0) continue;
       Set s = keys[i];
       for (std::size_t j = 0; j < l.words; ++j) {
         s[j] = (s[j] & ~l.rights[k * l.words + j]) | l.lefts[k * l.words + j];
@@ -400,7 +398,7 @@ RelationForms searched_forms(const LocalLists& l,
     Set x(l.lefts.data() + k * l.words, l.lefts.data() + (k + 1) * l.words);
     Set in = x;
     search.keep_inside(&in);
-    if (!l.empty_left[k] && in == x) tried.push_back(x);
+    if (l.left_sizes[k] != 0 && in == x) tried.push_back(x);
   }
   const std::size_t lefts = tried.size();
   for (std::size_t i = 0; i < l.width; ++i) {

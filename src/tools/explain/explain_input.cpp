@@ -120,9 +120,11 @@ const char* read_explain_input(const char* path, bool keep_lines,
   // Every answer is for one version of the file: one that two reads agree
   // on, and that was not written to from before the first to after the
   // second (a writer that keeps at it could tear both reads alike). A
-  // pipe, read once, is one version.
-  if (regular && (!same_lines(path, input->seen) ||
-                  !(version_of(path) == input->version))) {
+  // pipe, read once, is one version. A file whose lines were not kept gets
+  // its second read from fetch_lines().
+  if (regular && input->complete &&
+      (!same_lines(path, input->seen) ||
+       !(version_of(path) == input->version))) {
     return kInputNotRead;
   }
   return nullptr;

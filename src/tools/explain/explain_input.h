@@ -53,9 +53,10 @@ struct ExplainInput {
 // Reads the file at `path` into *input, keeping its lines when
 // `keep_lines` is set; on failure returns the message to give, else
 // nullptr. Running out of ids counts as running out of memory. A regular
-// file is read a second time, for the digest of its lines alone: when the
-// two reads do not give the very same lines (the file changed while it was
-// read), that is a read failure.
+// file whose lines are kept is read a second time, for the digest of its
+// lines alone: when the two reads do not give the very same lines (the
+// file changed while it was read), that is a read failure. One whose lines
+// are not kept is read again by fetch_lines().
 const char* read_explain_input(const char* path, bool keep_lines,
                                ExplainInput* input);
 
@@ -65,7 +66,10 @@ const char* read_explain_input(const char* path, bool keep_lines,
 const char* read_explain_bytes(std::string_view bytes, ExplainInput* input);
 
 // Reads the input of an incomplete *input again and keeps the lines of
-// dependencies `indices` (ascending); the message to give, or nullptr.
+// dependencies `indices` (ascending, maybe none); the message to give, or
+// nullptr. This is the second read that every answer waits for: lines
+// that are not the very ones first read, or a file written to since
+// before the first read, are a read failure.
 const char* fetch_lines(const std::vector<std::size_t>& indices,
                         ExplainInput* input);
 

@@ -51,7 +51,8 @@ const char* explain(const ExplainOptions& options, std::size_t threads,
   const bool all_shown = input->complete;
   if (!all_shown) {
     shown = analysis.lost();
-    const char* message = shown.empty() ? nullptr : fetch_lines(shown, input);
+    // Read again even when none is lost: the answer waits for that read.
+    const char* message = fetch_lines(shown, input);
     if (message != nullptr) return message;
   }
   const std::size_t shown_count = all_shown ? total : shown.size();
