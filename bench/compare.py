@@ -198,57 +198,75 @@ def main():
 
 
 # The hostile shapes: name, generator arguments for a size, the size the
-# targets name. Each runs from a tenth of that size to twice it.
+# targets name. Each runs from a tenth of that size to twice it, in the order
+# its generator writes and shuffled.
 SHAPES = [
     ("wide", lambda n: ["wide", str(n)], 80000),
     ("wide-preserved", lambda n: ["wide-preserved", str(n)], 80000),
     ("star", lambda n: ["star", str(n)], 40000),
-    ("jumps", lambda n: ["jumps", str(n), "100000"], 5900),
+    ("jumps", lambda n: ["jumps", str(n), "100000"], 16000),
     ("long-chain", lambda n: ["long-chain", str(n)], 16000),
+    ("grid", lambda n: ["grid", str(n)], 120),
     ("empty-lines", lambda n: ["empty-lines", str(n)], 20000000),
     ("many-names", lambda n: ["many-names", str(n)], 778000),
 ]
 FACTORS = [0.1, 0.5, 1, 2]
+ORDERS = ("written", "shuffled")
 
 
 def run_shapes(args, tool, generate, programs, tmp):
-    """Prints, for every shape and size, the tool against the echo floor."""
+    """Prints, for every shape, size and order, the tool against the echo
+    floor, and the shuffled order against the written one."""
     print()
-    print(f"{'shape':<15} {'size':>9} {'input':>9} {'tool s':>9} {'echo s':>9} "
-          f"{'ratio':>6} {'peak RSS':>9} {'RSS cap':>9}")
+    print(f"{'shape':<15} {'size':>9} {'order':<8} {'input':>9} {'tool s':>9} "
+          f"{'echo s':>9} {'ratio':>6} {'/written':>8} {'peak RSS':>9} "
+          f"{'RSS cap':>9}")
     failures = 0
     for name, gen, size in SHAPES:
         for factor in FACTORS:
-            n = int(size * factor)
-            path = os.path.join(tmp, f"shape-{name}-{n}.txt")
-            with open(path, "wb") as out:
-                subprocess.run([generate] + gen(n), stdout=out, check=True)
-            if args.shuffle:
-                shuffle_lines(path)
-            times = {"tool": [], "echo": []}
-            peak = 0
-            for _ in range(args.shape_runs):
-                for prog in ("tool", "echo"):
-                    report = os.path.join(tmp, "report-shape")
-                    t, m, status = run(programs[prog](path, report), tmp)
-                    if status != 0:
-                        sys.exit(f"{prog} failed on {name} {n} with status {status}")
-                    times[prog].append(t)
-                    if prog == "tool":
-                        peak = max(peak, m)
-            input_size = os.path.getsize(path)
-            tool_s = statistics.median(times["tool"])
-            echo_s = statistics.median(times["echo"])
-            ratio = tool_s / echo_s
-            cap = 10 * input_size + 16 * MIB
-            ok = ratio <= 10 and peak <= cap
-            failures += not ok
-            print(f"{name:<15} {n:>9} {input_size / MIB:8.2f}M {tool_s:9.4f} "
-                  f"{echo_s:9.4f} {ratio:6.2f} {peak / MIB:8.1f}M {cap / MIB:8.1f}M"
-                  f"{'' if ok else '  FAIL'}")
-            os.remove(path)
+            n = max(int(size * factor), 2)
+            written = None
+            for order in ORDERS:
+                path = os.path.join(tmp, f"shape-{name}-{n}.txt")
+                with open(path, "wb") as out:
+                    subprocess.run([generate] + gen(n), stdout=out, check=True)
+                if order == "shuffled":
+                    shuffle_lines(path)
+                times = {"tool": [], "echo": []}
+                peak = 0
+                for _ in range(args.shape_runs):
+                    for prog in ("tool", "echo"):
+                        report = os.path.join(tmp, "report-shape")
+                        t, m, status = run(programs[prog](path, report), tmp)
+                        if status != 0:
+                            sys.exit(f"{prog} failed on {name} {n} {order} "
+                                     f"with status {status}")
+                        times[prog].append(t)
+                        if prog == "tool":
+                            peak = max(peak, m)
+                input_size = os.path.getsize(path)
+                tool_s = statistics.median(times["tool"])
+                echo_s = statistics.median(times["echo"])
+                ratio = tool_s / echo_s
+                cap = 10 * input_size + 16 * MIB
+                ok = ratio <= 10 and peak <= cap
+                if written is None:
+                    written = tool_s
+                    against = ""
+                else:
+                    # Within 3 times the written order, or both near the
+                    # floor, where the ratio is noise.
+                    against = f"{tool_s / written:8.2f}"
+                    ok = ok and (tool_s <= 3 * written or ratio <= 3)
+                failures += not ok
+                print(f"{name:<15} {n:>9} {order:<8} {input_size / MIB:8.2f}M "
+                      f"{tool_s:9.4f} {echo_s:9.4f} {ratio:6.2f} {against:>8} "
+                      f"{peak / MIB:8.1f}M {cap / MIB:8.1f}M"
+                      f"{'' if ok else '  FAIL'}")
+                os.remove(path)
     print(f"{'PASS' if failures == 0 else 'FAIL'}  hostile shapes: tool within "
-          f"10 x the echo floor and 10 x input + 16 MiB: {failures} failing")
+          f"10 x the echo floor and 10 x input + 16 MiB, shuffled within 3 x "
+          f"written: {failures} failing")
 
 
 if __name__ == "__main__":

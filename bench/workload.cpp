@@ -6,6 +6,7 @@
 //   sparse N A C [SEED]
 //   preserved A C W N [SEED [REACH [SINGLE_PERCENT]]]
 //   wide K | wide-preserved K | star K | jumps K N [SEED] | long-chain K
+//   grid N [SEED] | near C A N [SEED]
 //   empty-lines N | many-names N
 #include <cstdio>
 #include <cstdlib>
@@ -44,6 +45,12 @@ int main(int argc, char** argv) {
                                 static_cast<int>(arg(3, 100000)), seed(4));
   } else if (kind == "long-chain") {
     text = long_chain_workload(static_cast<int>(arg(2, 16000)));
+  } else if (kind == "grid") {
+    text = grid_workload(static_cast<int>(arg(2, 120)), seed(3));
+  } else if (kind == "near") {
+    text = near_components_workload(static_cast<int>(arg(2, 1000)),
+                                    static_cast<int>(arg(3, 2000)),
+                                    arg(4, 98999), seed(5));
   } else if (kind == "empty-lines") {
     text = empty_lines_workload(arg(2, 20000000));
   } else if (kind == "many-names") {
@@ -51,7 +58,8 @@ int main(int argc, char** argv) {
   } else {
     std::fputs(
         "usage: fdpreserve_workload chain|profile|sparse|preserved|wide|"
-        "wide-preserved|star|jumps|long-chain|empty-lines|many-names ...\n",
+        "wide-preserved|star|jumps|long-chain|grid|near|"
+        "empty-lines|many-names ...\n",
         stderr);
     return 2;
   }

@@ -189,6 +189,63 @@ std::string long_chain_workload(int k) {
   return out;
 }
 
+std::string grid_workload(int n, unsigned long seed) {
+  Rng rng(seed);
+  auto name = [](int r, int c) {
+    return "g" + std::to_string(r) + "_" + std::to_string(c);
+  };
+  std::string head;
+  std::string tail;
+  for (int r = 0; r < n; ++r) {
+    for (int c = 0; c < n; ++c) {
+      if (r > 0) {
+        head += name(r, c) + "," + name(r - 1, c) + "\n";
+        tail += name(r, c) + "->" + name(r - 1, c) + "\n";
+      }
+      if (c > 0) {
+        head += name(r, c) + "," + name(r, c - 1) + "\n";
+        tail += name(r, c) + "->" + name(r, c - 1) + "\n";
+      }
+      if (r > 0 || c > 0) {
+        tail += name(r, c) + "->" + name(pick(rng, 0, r), pick(rng, 0, c)) +
+                "\n";
+      }
+    }
+  }
+  return head + "\n" + tail;
+}
+
+std::string near_components_workload(int components, int names,
+                                      long dependencies, unsigned long seed) {
+  Rng rng(seed);
+  // Names drawn within a window around a centre, so that components and
+  // dependencies overlap their neighbours.
+  auto near = [&](int count, int centre) {
+    std::vector<int> ids;
+    while (static_cast<int>(ids.size()) < count) {
+      const int id = std::clamp(centre + pick(rng, -4, 4), 0, names - 1);
+      if (std::find(ids.begin(), ids.end(), id) == ids.end()) ids.push_back(id);
+    }
+    return ids;
+  };
+  std::string out;
+  for (int i = 0; i < components; ++i) {
+    out += join(near(5, static_cast<int>(static_cast<long>(i) * names /
+                                          components)),
+                "n") +
+           "\n";
+  }
+  out += "\n";
+  for (long d = 0; d < dependencies; ++d) {
+    const int centre = pick(rng, 0, names - 1);
+    const int left = pick(rng, 1, 3);
+    const std::vector<int> ids = near(left + pick(rng, 1, 2), centre);
+    out += join(std::vector<int>(ids.begin(), ids.begin() + left), "n") + "->" +
+           join(std::vector<int>(ids.begin() + left, ids.end()), "n") + "\n";
+  }
+  return out;
+}
+
 std::string empty_lines_workload(long n) {
   std::string out = "A\n\n";
   out.append(static_cast<std::size_t>(n), '\n');

@@ -42,6 +42,16 @@ std::string wide_component_workload(int k, bool preserved);
 std::string star_workload(int k);
 std::string chain_jumps_workload(int k, int n, unsigned long seed);
 std::string long_chain_workload(int k);
+// A grid of saturating attributes: names g<r>_<c> for r, c < n, a
+// component and a dependency from each name to its neighbour above and to
+// its left, and from every name but g0_0 to one random name of its
+// lower-left rectangle. Every dependency is preserved.
+std::string grid_workload(int n, unsigned long seed);
+// `components` components of 5 names drawn near each other from `names`,
+// and `dependencies` dependencies of 1 to 3 names on the left and 1 to 2 on
+// the right drawn from neighbouring names: a chase that grows fast.
+std::string near_components_workload(int components, int names,
+                                     long dependencies, unsigned long seed);
 std::string empty_lines_workload(long n);
 std::string many_names_workload(int n);
 

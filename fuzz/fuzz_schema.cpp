@@ -12,7 +12,9 @@
 //   - on small inputs, every dependency gets the textbook verdict and Z,
 //     the count and the leading count agree with it, an analysis in slices
 //     on several threads loses the same dependencies and has the same
-//     leading count, and the chase gives the literal chase's answer;
+//     leading count, the same lists with their lines and names in another
+//     order get the same verdicts and Z, and the chase gives the literal
+//     chase's answer;
 //   - on components of a few names, the keys and normal forms agree with
 //     the literal ones, exactly and through the searches past the exact
 //     width: each key is a key, a complete list is every key, a decided
@@ -37,6 +39,7 @@
 #include "fdpreserve/schema_input.h"
 #include "reference_analysis.h"
 #include "reference_normal_forms.h"
+#include "reordered_lists.h"
 
 namespace {
 
@@ -186,6 +189,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     if (!expected_verdict && leading == deps) leading = i;
   }
   check(count_preserved(schema.decomposition, schema.dependencies) == count);
+  // The same lists with their lines and names in another order: the same
+  // verdicts and the same Z, renamed.
+  const ReorderedLists other = reorder(schema.decomposition,
+                                       schema.dependencies,
+                                       schema.names.count(), size);
+  Analysis reordered(other.decomposition, other.dependencies);
+  for (std::size_t i = 0; i < deps; ++i) {
+    const std::size_t at = other.dependency_at[i];
+    check(reordered.preserves(at) == analysis.preserves(i));
+    std::vector<AttributeId> z;
+    for (AttributeId a : analysis.reach(i)) z.push_back(other.id_of[a]);
+    std::sort(z.begin(), z.end());
+    check(reordered.reach(at) == z);
+  }
   // Indexed and tested in slices of one dependency on three threads, the
   // same dependencies are lost.
   if (in_shares) {

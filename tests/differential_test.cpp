@@ -14,6 +14,7 @@
 #include "analysis/tuning_internal.h"
 #include "fdpreserve/dependency_analysis.h"
 #include "random_inputs.h"
+#include "reordered_lists.h"
 #include "test_support.h"
 
 namespace {
@@ -181,6 +182,43 @@ TEST(Differential, WideComponents) { run_seeds(wide_input, 3, 200); }
 TEST(Differential, HostileShapes) { run_seeds(hostile_input, 5, 300); }
 TEST(Differential, LongLeftSides) { run_seeds(long_left_input, 6, 60); }
 TEST(Differential, Hubs) { run_seeds(random_inputs::hub_input, 7, 150); }
+TEST(Differential, Grids) { run_seeds(random_inputs::grid_input, 8, 60); }
+
+// The same lists with their lines and names in a random order, with the
+// saturation runs as kept by default and spent after a few: every
+// dependency keeps its verdict and its Z, the names renamed.
+TEST(Differential, ReorderedLinesAndNames) {
+  const Generator generators[] = {small_input, chain_input, hostile_input,
+                                  random_inputs::hub_input,
+                                  random_inputs::grid_input};
+  Rng rng(9);
+  for (int i = 0; i < 1000; ++i) {
+    const std::string text = generators[i % 5](rng);
+    SchemaInput schema = read_text(text);
+    Analysis analysis(schema.decomposition, schema.dependencies);
+    const ReorderedLists other =
+        reorder(schema.decomposition, schema.dependencies,
+                schema.names.count(), static_cast<std::uint64_t>(i));
+    AnalysisTuning tuning;
+    if (i % 2 == 1) tuning.saturation_run_limit = 3;
+    Analysis reordered = AnalysisInternal::tuned(
+        other.decomposition, other.dependencies, AnalysisOptions(), tuning);
+    const std::size_t n = dependency_count(schema.dependencies);
+    std::vector<std::size_t> lost;
+    for (std::size_t d = 0; d < n; ++d) {
+      const std::size_t at = other.dependency_at[d];
+      ASSERT_EQ(reordered.preserves(at), analysis.preserves(d))
+          << show(text) << " dependency " << d;
+      std::vector<AttributeId> z;
+      for (AttributeId a : analysis.reach(d)) z.push_back(other.id_of[a]);
+      std::sort(z.begin(), z.end());
+      ASSERT_EQ(reordered.reach(at), z) << show(text) << " dependency " << d;
+      if (!analysis.preserves(d)) lost.push_back(at);
+    }
+    std::sort(lost.begin(), lost.end());
+    EXPECT_EQ(reordered.lost(), lost) << show(text);
+  }
+}
 
 // The same inputs with the memo dropped after nearly every entry, the
 // stamps about to wrap around, probes that give up at once or soon, and

@@ -5,12 +5,6 @@
 
 #include "fdpreserve/stamps.h"
 
-namespace {
-
-constexpr AttributeId kNoAttribute = 0xFFFFFFFFu;
-
-}  // namespace
-
 Saturation::Saturation(ComponentClosures* closures,
                        const AnalysisTuning& tuning)
     : closures_(*closures),
@@ -114,10 +108,13 @@ bool Saturation::keep_reach(const std::vector<AttributeId>& members,
                             std::size_t lists_from) {
   // The members, and the runs of every other component they lead to, each
   // taken once.
+  // The members take the next ranks, one run of them.
   gathered_.clear();
   next_stamp(&keep_stamp_, {&list_seen_});
   const std::uint32_t stamp = keep_stamp_;
-  for (AttributeId id : members) gathered_.push_back({id, id});
+  const AttributeId first_rank = next_rank_;
+  for (AttributeId id : members) rank_[id] = next_rank_++;
+  gathered_.push_back({first_rank, next_rank_ - 1});
   for (std::size_t k = lists_from; k < led_to_.size(); ++k) {
     const std::uint32_t list = led_to_[k];
     if (list_seen_[list - 1] == stamp) continue;
@@ -140,6 +137,8 @@ bool Saturation::keep_reach(const std::vector<AttributeId>& members,
   }
   if (runs_.size() > run_limit_) {
     runs_.resize(offset);
+    for (AttributeId id : members) rank_[id] = kNoAttribute;
+    next_rank_ = first_rank;
     runs_spent_ = true;
     return false;
   }
@@ -155,6 +154,7 @@ bool Saturation::find_reach(AttributeId root) {
   if (reach_of_.empty()) {
     const std::size_t attributes = index_.attribute_count();
     reach_of_.assign(attributes, 0);
+    rank_.assign(attributes, kNoAttribute);
     met_.assign(attributes, 0);
     number_.assign(attributes, 0);
     low_.assign(attributes, 0);
@@ -221,7 +221,10 @@ bool Saturation::find_reach(AttributeId root) {
   return true;
 }
 
-bool Saturation::reach_holds(AttributeId from, AttributeId id) const {
+bool Saturation::reach_holds(AttributeId from, AttributeId target) const {
+  // An attribute that no search has finished is in no reach yet.
+  const AttributeId id = rank_[target];
+  if (id == kNoAttribute) return false;
   const RunList& list = run_lists_[reach_of_[from] - 1];
   auto first = runs_.begin() + static_cast<std::ptrdiff_t>(list.offset);
   auto last = first + static_cast<std::ptrdiff_t>(list.count);

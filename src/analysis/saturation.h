@@ -17,10 +17,13 @@
 //
 // What each attribute reaches in that graph is found once, for all of its
 // strongly connected component at a time (Tarjan's algorithm, the parts
-// reached first), and kept as a sorted list of runs of consecutive ids:
-// names are numbered in order of first appearance, so what a chain or a
-// window of columns reaches is a few runs. The runs kept are bounded (see
-// AnalysisTuning); past the bound, reaches not yet known stay unknown.
+// reached first), and kept as a sorted list of runs of consecutive ranks.
+// The ranks are the search's own: each strongly connected component, when
+// finished, takes the next ones, so that what an attribute reaches is
+// mostly what was finished while it was open, and what a chain or a tree
+// reaches is one run whatever order the input named them in. The runs kept
+// are bounded (see AnalysisTuning); past the bound, reaches not yet known
+// stay unknown.
 // Nothing here fails except by running out of memory.
 #ifndef FDPRESERVE_ANALYSIS_SATURATION_H_
 #define FDPRESERVE_ANALYSIS_SATURATION_H_
@@ -50,7 +53,7 @@ class Saturation {
  private:
   bool saturates(std::uint32_t c, std::size_t position, std::size_t budget);
 
-  // A run of consecutive ids, both ends included.
+  // A run of consecutive ranks, both ends included.
   struct Run {
     AttributeId first;
     AttributeId last;
@@ -82,7 +85,9 @@ class Saturation {
   // is met.
   bool keep_reach(const std::vector<AttributeId>& members,
                   std::size_t lists_from);
-  bool reach_holds(AttributeId from, AttributeId id) const;
+  bool reach_holds(AttributeId from, AttributeId target) const;
+
+  static constexpr AttributeId kNoAttribute = 0xFFFFFFFFu;
 
   ComponentClosures& closures_;
   const Decomposition& decomposition_;
@@ -100,6 +105,10 @@ class Saturation {
   // Per attribute (sized on first use): 0 while its reach is not known,
   // else one more than the number of its run list.
   std::vector<std::uint32_t> reach_of_;
+  // Per attribute, its rank once a search has finished it, else
+  // kNoAttribute; ranks are given from 0 up.
+  std::vector<AttributeId> rank_;
+  AttributeId next_rank_ = 0;
   std::vector<RunList> run_lists_;
   std::vector<Run> runs_;
   std::size_t run_limit_;
