@@ -6,7 +6,9 @@
 #include <algorithm>
 #include <atomic>
 #include <iterator>
+#include <memory>
 #include <unordered_map>
+#include <utility>
 
 #include "analysis/analysis_index.h"
 #include "analysis/counting_closure.h"
@@ -91,30 +93,42 @@ void test_in_blocks(const AnalysisIndex& index, const AnalysisTuning& tuning,
 // the same part of Z as it did (every name of that part is on the left
 // side or added by a kept step), so its closure adds the same names. A
 // lost dependency keeps every step: its goal is the whole of Z.
+//
+// *added_by is scratch of one entry per attribute, all 0, and left so.
 void keep_needed_steps(const Decomposition& decomposition, const Dependency& d,
-                       std::vector<DerivationStep>* steps) {
+                       std::vector<DerivationStep>* steps,
+                       std::vector<std::uint32_t>* added_by) {
   if (steps->size() < 2) return;
-  std::unordered_map<AttributeId, std::size_t> added_by;
+  // added_by[a] is one more than the step that added a, or 0.
+  std::vector<std::uint32_t>& by = *added_by;
   for (std::size_t i = 0; i < steps->size(); ++i) {
-    for (AttributeId a : (*steps)[i].adds) added_by.emplace(a, i);
+    for (AttributeId a : (*steps)[i].adds) {
+      by[a] = static_cast<std::uint32_t>(i + 1);
+    }
   }
   auto on_left = [&d](AttributeId a) {
     return std::binary_search(d.left.begin(), d.left.end(), a);
   };
   std::vector<char> kept(steps->size(), 0);
+  bool lost = false;
   for (AttributeId a : d.right) {
     if (on_left(a)) continue;
-    auto it = added_by.find(a);
-    if (it == added_by.end()) return;  // lost
-    kept[it->second] = 1;
+    if (by[a] == 0) {
+      lost = true;
+      break;
+    }
+    kept[by[a] - 1] = 1;
   }
-  for (std::size_t i = steps->size(); i-- > 0;) {
+  for (std::size_t i = steps->size(); i-- > 0 && !lost;) {
     if (!kept[i]) continue;
     for (AttributeId a : component_at(decomposition, (*steps)[i].component)) {
-      auto it = added_by.find(a);
-      if (it != added_by.end() && it->second < i) kept[it->second] = 1;
+      if (by[a] != 0 && by[a] - 1 < i) kept[by[a] - 1] = 1;
     }
   }
+  for (const DerivationStep& step : *steps) {
+    for (AttributeId a : step.adds) by[a] = 0;
+  }
+  if (lost) return;
   std::size_t n = 0;
   for (std::size_t i = 0; i < steps->size(); ++i) {
     if (!kept[i]) continue;
@@ -131,13 +145,21 @@ void keep_needed_steps(const Decomposition& decomposition, const Dependency& d,
 struct Analysis::Rep {
   Rep(const Decomposition& decomposition, const DependencyList& dependencies,
       const AnalysisOptions& options, const AnalysisTuning& tuning)
-      : index(decomposition, dependencies, 0, thread_count(options.threads),
-              tuning.min_dependencies_per_slice),
+      : Rep(std::make_shared<const AnalysisIndex>(
+                decomposition, dependencies, 0, thread_count(options.threads),
+                tuning.min_dependencies_per_slice),
+            options, tuning) {}
+  Rep(std::shared_ptr<const AnalysisIndex> shared, const AnalysisOptions& options,
+      const AnalysisTuning& tuning)
+      : shared_index(std::move(shared)),
+        index(*shared_index),
         checker(index, tuning),
         options(options),
         tuning(tuning) {}
 
-  AnalysisIndex index;
+  // Shared with the helpers made of this analysis.
+  std::shared_ptr<const AnalysisIndex> shared_index;
+  const AnalysisIndex& index;
   PreservationChecker checker;
   AnalysisOptions options;
   AnalysisTuning tuning;
@@ -151,6 +173,8 @@ struct Analysis::Rep {
     }
   };
   std::unordered_map<std::vector<AttributeId>, Mask, SetHash> closures_of_sets;
+  // Scratch of derivation(), per attribute.
+  std::vector<std::uint32_t> added_by;
   std::size_t closure_words = 0;
 };
 
@@ -164,9 +188,25 @@ Analysis::Analysis(const Decomposition& decomposition,
                    const AnalysisOptions& options, const AnalysisTuning& tuning)
     : rep_(std::make_unique<Rep>(decomposition, dependencies, options,
                                  tuning)) {}
+Analysis::Analysis(std::unique_ptr<Rep> rep) : rep_(std::move(rep)) {}
 Analysis::~Analysis() = default;
 Analysis::Analysis(Analysis&&) noexcept = default;
 Analysis& Analysis::operator=(Analysis&&) noexcept = default;
+
+std::vector<Analysis> Analysis::helpers(std::size_t count) const {
+  std::vector<Analysis> made;
+  if (count == 0) return made;
+  const AnalysisTuning shared = thread_tuning(
+      rep_->tuning, count + 1, rep_->index.attribute_count());
+  AnalysisOptions options = rep_->options;
+  options.threads = 1;
+  made.reserve(count);
+  for (std::size_t k = 0; k < count; ++k) {
+    made.push_back(
+        Analysis(std::make_unique<Rep>(rep_->shared_index, options, shared)));
+  }
+  return made;
+}
 
 bool Analysis::preserves(std::size_t index) {
   return rep_->checker.preserves(index);
@@ -182,8 +222,12 @@ std::vector<AttributeId> Analysis::reach(std::size_t index) {
 std::vector<DerivationStep> Analysis::derivation(std::size_t index) {
   std::vector<DerivationStep> steps;
   rep_->checker.trace(index, false, nullptr, &steps);
+  if (rep_->added_by.empty()) {
+    rep_->added_by.assign(rep_->index.attribute_count(), 0);
+  }
   keep_needed_steps(rep_->index.decomposition(),
-                    dependency_at(rep_->index.dependencies(), index), &steps);
+                    dependency_at(rep_->index.dependencies(), index), &steps,
+                    &rep_->added_by);
   return steps;
 }
 

@@ -12,6 +12,7 @@
 #include <istream>
 #include <streambuf>
 #include <system_error>
+#include <thread>
 
 #include "fdpreserve/schema_file.h"
 #include "tools/common/messages.h"
@@ -66,20 +67,35 @@ FileVersion version_of(const char* path) {
   return v;
 }
 
-// Reads the file at `path` once more, and says whether its lines are the
-// very ones `seen` was made of: a file rewritten or cut while it was read
-// gives lines that no one version of it holds, and the second read tells.
-bool same_lines(const char* path, const LineDigest& seen) {
+// Reads the lines of the file at `path` into *lines, when not null, and
+// their digest into *digest; false when it could not be read.
+bool read_lines(const char* path, KeptLines* lines, LineDigest* digest) {
   std::ifstream in;
   std::vector<char> block;
   if (!open_input(path, &in, &block)) return false;
-  LineDigest again;
   const ReadStatus status =
-      read_schema_lines(in, [&again](std::string_view line) {
-        again.add(line);
+      read_schema_lines(in, [lines, digest](std::string_view line) {
+        if (lines != nullptr) keep_line(line, lines);
+        digest->add(line);
         return true;
       });
-  return status == ReadStatus::kOk && again == seen;
+  return status == ReadStatus::kOk;
+}
+
+// Runs `first` on a thread of its own beside `second` on this one, or both
+// here when no thread can be started.
+template <typename First, typename Second>
+void side_by_side(First first, Second second) {
+  std::thread beside;
+  try {
+    beside = std::thread(first);
+  } catch (const std::system_error&) {
+    first();
+    second();
+    return;
+  }
+  second();
+  beside.join();
 }
 
 // The message of a read that ended with `status`, or nullptr. Running out
@@ -107,23 +123,39 @@ const char* read_explain_input(const char* path, bool keep_lines,
   const bool regular = std::filesystem::is_regular_file(path, error);
   if (regular) input->version = version_of(path);
   input->complete = keep_lines || !regular;
-  if (input->complete) {
+  if (!regular) {
+    // A pipe, read once, is one version.
     std::ifstream in;
     std::vector<char> block;
     if (!open_input(path, &in, &block)) return kInputNotOpened;
     read_keeping_lines(in, input);
-  } else if (!read_schema_file(path, FileReadOptions(), &input->schema,
-                               &input->seen)) {
-    return kInputNotOpened;
+    return read_message(input->schema.status);
   }
+  // A regular file is read in shares on several threads; when its lines
+  // are kept, a second read keeps them beside the first. A file whose
+  // lines were not kept gets its second read from fetch_lines().
+  bool opened = false;
+  bool lines_read = true;
+  LineDigest again;
+  auto parse = [&] {
+    opened = read_schema_file(path, FileReadOptions(), &input->schema,
+                              &input->seen);
+  };
+  if (input->complete) {
+    input->lines.bytes.reserve(static_cast<std::size_t>(input->version.size));
+    side_by_side(parse, [&] {
+      lines_read = read_lines(path, &input->lines, &again);
+    });
+  } else {
+    parse();
+  }
+  if (!opened) return kInputNotOpened;
   if (const char* message = read_message(input->schema.status)) return message;
   // Every answer is for one version of the file: one that two reads agree
   // on, and that was not written to from before the first to after the
-  // second (a writer that keeps at it could tear both reads alike). A
-  // pipe, read once, is one version. A file whose lines were not kept gets
-  // its second read from fetch_lines().
-  if (regular && input->complete &&
-      (!same_lines(path, input->seen) ||
+  // second (a writer that keeps at it could tear both reads alike).
+  if (input->complete &&
+      (!lines_read || !(again == input->seen) ||
        !(version_of(path) == input->version))) {
     return kInputNotRead;
   }

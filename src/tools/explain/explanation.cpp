@@ -2,16 +2,23 @@
 // TextOutput.
 #include "tools/explain/explanation.h"
 
+#include <algorithm>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <string_view>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "fdpreserve/dependency_analysis.h"
 #include "fdpreserve/lossless_join.h"
 #include "fdpreserve/name_lists.h"
+#include "fdpreserve/parallel_jobs.h"
 #include "tools/common/messages.h"
 #include "tools/explain/json_writer.h"
+#include "tools/explain/name_format.h"
 #include "tools/explain/text_writer.h"
 
 namespace {
@@ -35,6 +42,122 @@ void append_line(std::string_view line, const std::string& rewritten,
   *out += '\n';
 }
 
+std::unique_ptr<FindingsWriter> make_writer(const ExplainOptions& options,
+                                            std::size_t written,
+                                            const NameOrder* order) {
+  if (options.json) return std::make_unique<JsonWriter>(written, order);
+  return std::make_unique<TextWriter>(options.why, order);
+}
+
+// Findings are examined on several threads in blocks of this many
+// dependencies, at most this many blocks a thread ahead of the one being
+// written out.
+constexpr std::size_t kFindingsBlock = 1024;
+constexpr std::size_t kBlocksAhead = 4;
+
+// Examines and writes every dependency of `input` on one thread for each
+// of `analyses`, a block at a time, while this thread appends the blocks
+// to *output in order, draining as it goes; adds to *preserved. When no
+// thread can be started, this one examines the blocks itself. False when
+// the output could not be written; the threads stop then.
+bool examine_in_blocks(const ExplainOptions& options, const ExplainInput& input,
+                       const NameOrder* order, std::vector<Analysis>* analyses,
+                       TextOutput* output, std::size_t* preserved) {
+  const DependencyList& list = input.schema.dependencies;
+  const std::size_t total = dependency_count(list);
+  const std::size_t blocks = (total + kFindingsBlock - 1) / kFindingsBlock;
+  const std::size_t window = kBlocksAhead * analyses->size();
+  struct Block {
+    std::string text;
+    std::size_t preserved = 0;
+    bool done = false;
+  };
+  std::vector<Block> ring(window);
+  auto examine_block = [&](Analysis* analysis, std::size_t b) {
+    const std::size_t first = b * kFindingsBlock;
+    const std::size_t last = std::min(total, first + kFindingsBlock);
+    Block& block = ring[b % window];
+    const std::unique_ptr<FindingsWriter> writer =
+        make_writer(options, first, order);
+    const bool derive = options.why || options.json;
+    for (std::size_t i = first; i < last; ++i) {
+      const Finding finding = examine(analysis, list, i, derive);
+      if (finding.preserved) ++block.preserved;
+      writer->dependency(input, i, finding, &block.text);
+    }
+  };
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  std::size_t next = 0;     // the next block to take
+  std::size_t written = 0;  // blocks written out
+  bool stop = false;
+  // A thread takes the next block once it lies within the window of those
+  // not yet written out.
+  auto work = [&](Analysis* analysis) {
+    for (;;) {
+      std::size_t b;
+      {
+        std::unique_lock<std::mutex> lock(mutex);
+        changed.wait(lock, [&] {
+          return stop || next >= blocks || next < written + window;
+        });
+        if (stop || next >= blocks) return;
+        b = next++;
+      }
+      examine_block(analysis, b);
+      std::lock_guard<std::mutex> lock(mutex);
+      ring[b % window].done = true;
+      changed.notify_all();
+    }
+  };
+  std::vector<std::thread> running;
+  for (Analysis& analysis : *analyses) {
+    try {
+      running.emplace_back(work, &analysis);
+    } catch (const std::system_error&) {
+      break;  // the threads already running take the rest
+    }
+  }
+  bool ok = true;
+  while (written < blocks) {
+    Block& block = ring[written % window];
+    if (running.empty()) {
+      examine_block(&analyses->front(), written);
+    } else {
+      std::unique_lock<std::mutex> lock(mutex);
+      changed.wait(lock, [&] { return block.done; });
+    }
+    // A block is most of a drain's worth: it is taken over, not copied,
+    // when nothing waits before it.
+    if (output->text.empty() && output->drain) {
+      output->text.swap(block.text);
+    } else {
+      output->text += block.text;
+    }
+    *preserved += block.preserved;
+    block.text.clear();
+    block.preserved = 0;
+    {
+      std::lock_guard<std::mutex> lock(mutex);
+      block.done = false;
+      ++written;
+      changed.notify_all();
+    }
+    if (!output->drain_when_full()) {
+      ok = false;
+      break;
+    }
+  }
+  {
+    std::lock_guard<std::mutex> lock(mutex);
+    stop = true;
+    changed.notify_all();
+  }
+  for (std::thread& thread : running) thread.join();
+  return ok;
+}
+
 }  // namespace
 
 const char* explain(const ExplainOptions& options, std::size_t threads,
@@ -56,15 +179,31 @@ const char* explain(const ExplainOptions& options, std::size_t threads,
     if (message != nullptr) return message;
   }
   const std::size_t shown_count = all_shown ? total : shown.size();
-  std::unique_ptr<FindingsWriter> writer;
-  if (options.json) {
-    writer = std::make_unique<JsonWriter>();
-  } else {
-    writer = std::make_unique<TextWriter>(options.why);
+  // Every name set of every dependency is shown: the names are put in
+  // order once.
+  std::unique_ptr<NameOrder> order;
+  if (all_shown && (options.why || options.json) && total > 0) {
+    order = std::make_unique<NameOrder>(
+        input->schema.names, input->schema.decomposition, options.json);
   }
+  std::unique_ptr<FindingsWriter> writer = make_writer(options, 0, order.get());
   writer->begin(&output->text);
   std::size_t preserved = total - shown_count;
-  for (std::size_t k = 0; k < shown_count; ++k) {
+  // Every dependency shown, and no one to tell of each as it goes: the
+  // findings are examined on several threads, written out in order.
+  const std::size_t helpers = thread_count(threads);
+  const bool in_blocks = all_shown && !examined && helpers > 1 &&
+                         total >= 2 * kFindingsBlock;
+  if (in_blocks) {
+    std::vector<Analysis> analyses = analysis.helpers(helpers);
+    if (!examine_in_blocks(options, *input, order.get(), &analyses, output,
+                           &preserved)) {
+      return kOutputNotWritten;
+    }
+    // Ends what the blocks began.
+    writer = make_writer(options, total, order.get());
+  }
+  for (std::size_t k = 0; k < shown_count && !in_blocks; ++k) {
     const std::size_t i = all_shown ? k : shown[k];
     const bool derive = options.why || options.json;
     // The lines read again are those of dependencies already found lost.

@@ -1,6 +1,7 @@
 // json_text.cpp: UTF-8 checking, ISO 8859-2 decoding and JSON escaping.
 #include "tools/explain/json_text.h"
 
+#include <algorithm>
 #include <cstdint>
 
 namespace {
@@ -128,7 +129,14 @@ bool is_utf8(std::string_view bytes) {
 
 void append_json_string(std::string_view bytes, std::string* out) {
   *out += '"';
-  if (is_utf8(bytes)) {
+  // Printable ASCII but for the two JSON escapes reads the same in either
+  // encoding and goes out as it is: most names and lines are all of it.
+  const bool plain = std::all_of(bytes.begin(), bytes.end(), [](char b) {
+    return b >= 0x20 && b < 0x7F && b != '"' && b != '\\';
+  });
+  if (plain) {
+    *out += bytes;
+  } else if (is_utf8(bytes)) {
     for (std::size_t pos = 0; pos < bytes.size();) {
       append_character(next_utf8(bytes, &pos), out);
     }

@@ -2,6 +2,7 @@
 #include "tools/explain/json_writer.h"
 
 #include <string>
+#include <utility>
 
 #include "tools/explain/json_text.h"
 #include "tools/explain/name_format.h"
@@ -99,7 +100,12 @@ void append_json_forms(const ExplainInput& input, const FormsFinding& found,
 }
 
 void append_json_names(const AttributeNames& names,
-                       const std::vector<AttributeId>& ids, std::string* out) {
+                       const std::vector<AttributeId>& ids, std::string* out,
+                       const NameOrder* order) {
+  if (order != nullptr) {
+    order->append_json(ids, out);
+    return;
+  }
   *out += '[';
   bool first = true;
   for (AttributeId id : by_name(names, ids)) {
@@ -121,9 +127,9 @@ void JsonWriter::dependency(const ExplainInput& input, std::size_t index,
   *out += ", \"text\": ";
   append_json_string(dependency_text(input, index), out);
   *out += ", \"left\": ";
-  append_json_names(names, ids_of(d.left), out);
+  append_json_names(names, ids_of(d.left), out, order_);
   *out += ", \"right\": ";
-  append_json_names(names, ids_of(d.right), out);
+  append_json_names(names, ids_of(d.right), out, order_);
   *out +=
       finding.preserved ? ", \"preserved\": true" : ", \"preserved\": false";
   if (finding.preserved) {
@@ -133,15 +139,15 @@ void JsonWriter::dependency(const ExplainInput& input, std::size_t index,
       *out += "{\"component\": " +
               std::to_string(component_line(finding.steps[k].component)) +
               ", \"adds\": ";
-      append_json_names(names, finding.steps[k].adds, out);
+      append_json_names(names, finding.steps[k].adds, out, order_);
       *out += '}';
     }
     *out += ']';
   } else {
     *out += ", \"reached\": ";
-    append_json_names(names, finding.reached, out);
+    append_json_names(names, finding.reached, out, order_);
     *out += ", \"missing\": ";
-    append_json_names(names, finding.missing, out);
+    append_json_names(names, finding.missing, out, order_);
   }
   *out += '}';
 }

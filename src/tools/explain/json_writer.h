@@ -11,11 +11,13 @@
 #include "fdpreserve/attribute_names.h"
 #include "fdpreserve/schema.h"
 #include "tools/explain/findings_writer.h"
+#include "tools/explain/name_format.h"
 
 // Appends the names of `ids` as a JSON list of strings, sorted byte by
-// byte.
+// byte (by `order` when not null).
 void append_json_names(const AttributeNames& names,
-                       const std::vector<AttributeId>& ids, std::string* out);
+                       const std::vector<AttributeId>& ids, std::string* out,
+                       const NameOrder* order = nullptr);
 
 // Appends the members of the normal forms, each line indented and ended
 // by a comma: "schema_keys" (and "schema_keys_complete": false when the
@@ -26,6 +28,12 @@ void append_json_forms(const ExplainInput& input, const FormsFinding& found,
 
 class JsonWriter : public FindingsWriter {
  public:
+  // A writer that goes on after `written` dependencies another wrote. With
+  // `order`, which must outlive the writer, names sort by it.
+  explicit JsonWriter(std::size_t written = 0,
+                      const NameOrder* order = nullptr)
+      : written_(written), order_(order) {}
+
   void begin(std::string* out) override;
   void dependency(const ExplainInput& input, std::size_t index,
                   const Finding& finding, std::string* out) override;
@@ -36,6 +44,7 @@ class JsonWriter : public FindingsWriter {
 
  private:
   std::size_t written_ = 0;  // dependencies written so far
+  const NameOrder* order_;
 };
 
 #endif  // FDPRESERVE_TOOLS_JSON_WRITER_H_

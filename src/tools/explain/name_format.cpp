@@ -6,6 +6,7 @@
 
 #include "fdpreserve/lossless_join.h"
 #include "fdpreserve/schema_input.h"
+#include "tools/explain/json_text.h"
 
 std::vector<AttributeId> by_name(const AttributeNames& names,
                                  std::vector<AttributeId> ids) {
@@ -22,6 +23,71 @@ void format_names(const AttributeNames& names, std::vector<AttributeId> ids,
     if (i > 0) *out += ',';
     *out += names.name(ids[i]);
   }
+}
+
+NameOrder::NameOrder(const AttributeNames& names,
+                     const Decomposition& decomposition, bool json)
+    : names_(names) {
+  if (json) {
+    json_starts_.reserve(names.count() + 1);
+    json_starts_.push_back(0);
+    for (std::size_t i = 0; i < names.count(); ++i) {
+      append_json_string(names.name(static_cast<AttributeId>(i)), &json_);
+      json_starts_.push_back(json_.size());
+    }
+  }
+  std::vector<AttributeId> ids(names.count());
+  for (std::size_t i = 0; i < ids.size(); ++i) {
+    ids[i] = static_cast<AttributeId>(i);
+  }
+  ids = by_name(names, std::move(ids));
+  rank_.resize(ids.size());
+  for (std::size_t r = 0; r < ids.size(); ++r) {
+    rank_[ids[r]] = static_cast<std::uint32_t>(r);
+  }
+  components_.resize(component_count(decomposition));
+  for (std::size_t c = 0; c < components_.size(); ++c) {
+    const AttributeSet set = component_at(decomposition, c);
+    format(set.begin(), set.size(), &components_[c]);
+  }
+}
+
+template <typename Visit>
+void NameOrder::sorted_apply(const AttributeId* ids, std::size_t count,
+                             Visit visit) const {
+  // Most sets are short: they are sorted on the stack.
+  constexpr std::size_t kShort = 64;
+  AttributeId local[kShort];
+  std::vector<AttributeId> spilled;
+  AttributeId* sorted = local;
+  if (count > kShort) {
+    spilled.assign(ids, ids + count);
+    sorted = spilled.data();
+  } else {
+    std::copy(ids, ids + count, local);
+  }
+  std::sort(sorted, sorted + count, [this](AttributeId a, AttributeId b) {
+    return rank_[a] < rank_[b];
+  });
+  for (std::size_t i = 0; i < count; ++i) visit(sorted[i], i == 0);
+}
+
+void NameOrder::append_json(const std::vector<AttributeId>& ids,
+                            std::string* out) const {
+  *out += '[';
+  sorted_apply(ids.data(), ids.size(), [this, out](AttributeId id, bool first) {
+    if (!first) *out += ',';
+    out->append(json_, json_starts_[id], json_starts_[id + 1] - json_starts_[id]);
+  });
+  *out += ']';
+}
+
+void NameOrder::format(const AttributeId* ids, std::size_t count,
+                       std::string* out) const {
+  sorted_apply(ids, count, [this, out](AttributeId id, bool first) {
+    if (!first) *out += ',';
+    *out += names_.name(id);
+  });
 }
 
 void format_symbol(std::uint32_t symbol, std::string* out) {

@@ -96,12 +96,21 @@ void format_tableau_text(const ExplainInput& input, const JoinTableau& tableau,
   }
 }
 
+void TextWriter::names(const ExplainInput& input,
+                       const std::vector<AttributeId>& ids,
+                       std::string* out) const {
+  if (order_ != nullptr) {
+    order_->format(ids.data(), ids.size(), out);
+  } else {
+    format_names(input.schema.names, ids, out);
+  }
+}
+
 void TextWriter::begin(std::string*) {}
 
 void TextWriter::dependency(const ExplainInput& input, std::size_t index,
                             const Finding& finding, std::string* out) {
   if (finding.preserved && !why_) return;
-  const AttributeNames& names = input.schema.names;
   *out += std::to_string(dependency_line(input, index));
   *out += '\t';
   *out += dependency_text(input, index);
@@ -111,19 +120,24 @@ void TextWriter::dependency(const ExplainInput& input, std::size_t index,
     for (std::size_t k = 0; k < finding.steps.size(); ++k) {
       const DerivationStep& step = finding.steps[k];
       if (k > 0) *out += ", then ";
-      *out += "line " + std::to_string(component_line(step.component)) + " {";
-      format_names(
-          names,
-          ids_of(component_at(input.schema.decomposition, step.component)),
-          out);
+      *out += "line ";
+      *out += std::to_string(component_line(step.component));
+      *out += " {";
+      if (order_ != nullptr) {
+        *out += order_->component(step.component);
+      } else {
+        names(input,
+              ids_of(component_at(input.schema.decomposition, step.component)),
+              out);
+      }
       *out += "} adds ";
-      format_names(names, step.adds, out);
+      names(input, step.adds, out);
     }
   } else {
     *out += "\treached: ";
-    format_names(names, finding.reached, out);
+    names(input, finding.reached, out);
     *out += "\tmissing: ";
-    format_names(names, finding.missing, out);
+    names(input, finding.missing, out);
   }
   *out += '\n';
 }

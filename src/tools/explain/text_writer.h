@@ -10,7 +10,10 @@
 #ifndef FDPRESERVE_TOOLS_TEXT_WRITER_H_
 #define FDPRESERVE_TOOLS_TEXT_WRITER_H_
 
+#include <vector>
+
 #include "tools/explain/findings_writer.h"
+#include "tools/explain/name_format.h"
 
 // Appends the tableau lines above ("tableau:" and a line per row) of a
 // final tableau of `input`'s chase.
@@ -19,8 +22,10 @@ void format_tableau_text(const ExplainInput& input, const JoinTableau& tableau,
 
 class TextWriter : public FindingsWriter {
  public:
-  // Shows preserved dependencies too when `why` is set.
-  explicit TextWriter(bool why) : why_(why) {}
+  // Shows preserved dependencies too when `why` is set. With `order`, which
+  // must outlive the writer, names sort by it.
+  explicit TextWriter(bool why, const NameOrder* order = nullptr)
+      : why_(why), order_(order) {}
 
   void begin(std::string* out) override;
   void dependency(const ExplainInput& input, std::size_t index,
@@ -30,7 +35,12 @@ class TextWriter : public FindingsWriter {
            std::string* out) override;
 
  private:
+  // Appends the names of `ids` sorted and joined.
+  void names(const ExplainInput& input, const std::vector<AttributeId>& ids,
+             std::string* out) const;
+
   bool why_;
+  const NameOrder* order_;
 };
 
 #endif  // FDPRESERVE_TOOLS_TEXT_WRITER_H_

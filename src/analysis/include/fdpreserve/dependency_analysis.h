@@ -47,6 +47,12 @@ class Analysis {
   Analysis(Analysis&&) noexcept;
   Analysis& operator=(Analysis&&) noexcept;
 
+  // `count` more analyses of the same lists that share this one's index,
+  // each with scratch of its own, so that questions can be asked on as
+  // many threads at once, one analysis a thread. Together they keep no
+  // more than this one alone would. They may outlive this one.
+  std::vector<Analysis> helpers(std::size_t count) const;
+
   // True when dependency `index` of the list is preserved; stops as soon as
   // the answer is known.
   bool preserves(std::size_t index);
@@ -92,6 +98,7 @@ class Analysis {
            const AnalysisTuning& tuning);
 
   struct Rep;
+  explicit Analysis(std::unique_ptr<Rep> rep);
   std::unique_ptr<Rep> rep_;
 };
 
