@@ -199,6 +199,15 @@ const char* fetch_lines(const std::vector<std::size_t>& indices,
   return nullptr;
 }
 
+const char* check_unchanged(const ExplainInput& input) {
+  LineDigest again;
+  if (!read_lines(input.path, nullptr, &again) || !(again == input.seen) ||
+      !(version_of(input.path) == input.version)) {
+    return kInputNotRead;
+  }
+  return nullptr;
+}
+
 std::string_view component_text(const ExplainInput& input, std::size_t c) {
   return line_at(input.lines, component_line(c) - 1);
 }

@@ -73,6 +73,12 @@ const char* read_explain_bytes(std::string_view bytes, ExplainInput* input);
 const char* fetch_lines(const std::vector<std::size_t>& indices,
                         ExplainInput* input);
 
+// Reads the input of an incomplete *input again for its digest alone: the
+// message to give when its lines are no longer the very ones first read or
+// it was written to since before the first read, else nullptr. Safe to run
+// on another thread while the lists are read.
+const char* check_unchanged(const ExplainInput& input);
+
 // The line of component `c`, and of dependency `index`, as read.
 std::string_view component_text(const ExplainInput& input, std::size_t c);
 std::string_view dependency_text(const ExplainInput& input, std::size_t index);

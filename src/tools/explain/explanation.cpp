@@ -173,10 +173,24 @@ const char* explain(const ExplainOptions& options, std::size_t threads,
   std::vector<std::size_t> shown;
   const bool all_shown = input->complete;
   if (!all_shown) {
+    // The file is read again beside the search for the lost ones, even
+    // when none is lost: the answer waits for that read. Their lines, when
+    // there are some, come from one more read, checked as well.
+    const char* changed = nullptr;
+    std::thread beside;
+    try {
+      beside = std::thread([&changed, input] {
+        changed = check_unchanged(*input);
+      });
+    } catch (const std::system_error&) {
+      changed = check_unchanged(*input);
+    }
     shown = analysis.lost();
-    // Read again even when none is lost: the answer waits for that read.
-    const char* message = fetch_lines(shown, input);
-    if (message != nullptr) return message;
+    if (beside.joinable()) beside.join();
+    if (changed != nullptr) return changed;
+    if (!shown.empty()) {
+      if (const char* message = fetch_lines(shown, input)) return message;
+    }
   }
   const std::size_t shown_count = all_shown ? total : shown.size();
   // Every name set of every dependency is shown: the names are put in
