@@ -31,19 +31,22 @@ MIB = 1024 * 1024
 GNU_TIME = "/usr/bin/time"
 
 
-def run(cmd, scratch):
-    """Runs cmd; returns (wall seconds, peak RSS in bytes, exit status).
+def run(cmd, scratch, output=None):
+    """Runs cmd, its standard output into the file `output` when given;
+    returns (wall seconds, peak RSS in bytes, exit status).
 
     The peak RSS comes from GNU time, which forks from a small process: a
     child forked from this Python process would count Python's own pages
     until it execs.
     """
     rss_file = os.path.join(scratch, "rss")
+    out = open(output, "wb") if output else subprocess.DEVNULL
     start = time.perf_counter()
     status = subprocess.call([GNU_TIME, "-f", "%M", "-o", rss_file] + cmd,
-                             stdout=subprocess.DEVNULL,
-                             stderr=subprocess.DEVNULL)
+                             stdout=out, stderr=subprocess.DEVNULL)
     elapsed = time.perf_counter() - start
+    if output:
+        out.close()
     with open(rss_file) as f:
         rss = int(f.read().split()[-1]) * 1024
     return elapsed, rss, status
@@ -77,6 +80,8 @@ def main():
                         help="runs of each hostile shape at each size")
     parser.add_argument("--skip-shapes", action="store_true",
                         help="only the workloads, not the hostile shapes")
+    parser.add_argument("--skip-companion", action="store_true",
+                        help="not the companion's modes against their floors")
     parser.add_argument("--shuffle", action="store_true",
                         help="every input with its lines in a random order")
     args = parser.parse_args()
@@ -193,8 +198,77 @@ def main():
               f"echo floor {med[('preserved', 'echo')]:.3f} s, "
               f"full count {med[('preserved', 'count')]:.3f} s")
 
+        if not args.skip_companion:
+            run_companion(args, generate, inputs["profile"], tmp)
         if not args.skip_shapes:
             run_shapes(args, tool, generate, programs, tmp)
+
+
+def run_companion(args, generate, profile, tmp):
+    """Prints the companion's modes against their floors: --json and --why
+    against copying their own output into a file, --lossless against the
+    companion without it, on the profile and on many overlapping
+    components (whose chase grows fastest), at a tenth of its size too."""
+    explain = os.path.join(args.build, "fdpreserve-explain")
+    out = os.path.join(tmp, "companion-out")
+    copy = os.path.join(tmp, "companion-copy")
+    near = {}
+    for name, gen in [("near 10^4", ["near", "100", "200", "9899"]),
+                      ("near 10^5", ["near", "1000", "2000", "98999"])]:
+        path = os.path.join(tmp, name.replace(" ", "-").replace("^", "") + ".txt")
+        with open(path, "wb") as f:
+            subprocess.run([generate] + gen, stdout=f, check=True)
+        if args.shuffle:
+            shuffle_lines(path)
+        near[name] = path
+    # name, input, options; the floor is another row, or "cat" of the
+    # row's own output.
+    rows = [
+        ("profile plain", profile, [], None),
+        ("profile --json", profile, ["--json"], "cat"),
+        ("profile --why", profile, ["--why"], "cat"),
+        ("profile --lossless", profile, ["--lossless"], "profile plain"),
+    ]
+    for name, path in near.items():
+        rows.append((f"{name} plain", path, [], None))
+        rows.append((f"{name} --lossless", path, ["--lossless"], f"{name} plain"))
+    times, copies, peaks = {}, {}, {}
+    for _ in range(args.runs):
+        for name, path, options, floor in rows:
+            t, m, status = run([explain] + options + [path], tmp, out)
+            if status not in (0, 1):
+                sys.exit(f"fdpreserve-explain failed on {name} with status {status}")
+            times.setdefault(name, []).append(t)
+            peaks[name] = max(peaks.get(name, 0), m)
+            if floor == "cat":
+                t, _, _ = run(["cat", out], tmp, copy)
+                copies.setdefault(name, []).append(t)
+    med = {k: statistics.median(v) for k, v in times.items()}
+    print()
+    print(f"{'companion':<22} {'median s':>9} {'floor s':>9} {'ratio':>6} "
+          f"{'peak RSS':>9}")
+    bounds = {"cat": 4, "profile plain": 3}
+    failures = 0
+    for name, _, _, floor in rows:
+        if floor is None:
+            print(f"{name:<22} {med[name]:9.4f} {'':>9} {'':>6} "
+                  f"{peaks[name] / MIB:8.1f}M")
+            continue
+        floor_s = (statistics.median(copies[name]) if floor == "cat"
+                   else med[floor])
+        bound = bounds.get(floor, 20)
+        ratio = med[name] / floor_s
+        ok = ratio <= bound
+        failures += not ok
+        print(f"{name:<22} {med[name]:9.4f} {floor_s:9.4f} {ratio:6.2f} "
+              f"{peaks[name] / MIB:8.1f}M  (<= {bound}){'' if ok else '  FAIL'}")
+    growth = med["near 10^5 --lossless"] / med["near 10^4 --lossless"]
+    ok = growth <= 30
+    failures += not ok
+    print(f"{'PASS' if ok else 'FAIL'}  near --lossless 10^5 / 10^4 <= 30: "
+          f"{growth:.2f}")
+    print(f"{'PASS' if failures == 0 else 'FAIL'}  companion modes within "
+          f"their floors: {failures} failing")
 
 
 # The hostile shapes: name, generator arguments for a size, the size the
