@@ -7,6 +7,7 @@
 //   preserved A C W N [SEED [REACH [SINGLE_PERCENT]]]
 //   wide K | wide-preserved K | star K | jumps K N [SEED] | long-chain K
 //   grid N [SEED] | near C A N [SEED]
+//   far-chain K F [COPIES [SEED]] | dag N Q [SEED]
 //   empty-lines N | many-names N
 #include <cstdio>
 #include <cstdlib>
@@ -45,6 +46,13 @@ int main(int argc, char** argv) {
                                 static_cast<int>(arg(3, 100000)), seed(4));
   } else if (kind == "long-chain") {
     text = long_chain_workload(static_cast<int>(arg(2, 16000)));
+  } else if (kind == "far-chain") {
+    text = far_chain_workload(static_cast<int>(arg(2, 2950)),
+                              static_cast<int>(arg(3, 17000)),
+                              static_cast<int>(arg(4, 0)), seed(5));
+  } else if (kind == "dag") {
+    text = dag_workload(static_cast<int>(arg(2, 40000)),
+                        static_cast<int>(arg(3, 40000)), seed(4));
   } else if (kind == "grid") {
     text = grid_workload(static_cast<int>(arg(2, 120)), seed(3));
   } else if (kind == "near") {
@@ -58,7 +66,7 @@ int main(int argc, char** argv) {
   } else {
     std::fputs(
         "usage: fdpreserve_workload chain|profile|sparse|preserved|wide|"
-        "wide-preserved|star|jumps|long-chain|grid|near|"
+        "wide-preserved|star|jumps|long-chain|grid|near|far-chain|dag|"
         "empty-lines|many-names ...\n",
         stderr);
     return 2;

@@ -246,6 +246,56 @@ std::string near_components_workload(int components, int names,
   return out;
 }
 
+std::string far_chain_workload(int k, int far, int copies,
+                               unsigned long seed) {
+  Rng rng(seed);
+  auto name = [](const char* prefix, int i) {
+    return prefix + std::to_string(i);
+  };
+  std::string out;
+  for (int i = 0; i + 1 < k; ++i) {
+    out += name("a", i) + "," + name("a", i + 1) + "," + name("x", i) + "\n";
+  }
+  out += "\n";
+  for (int i = 0; i + 1 < k; ++i) {
+    out += name("a", i) + "->" + name("a", i + 1) + "\n";
+  }
+  for (int d = 0; d < far; ++d) {
+    const int i = pick(rng, 0, k / 2 - 1);
+    out += name("a", i) + "->" + name("a", pick(rng, i + 1, k - 1)) + "\n";
+  }
+  for (int c = 0; c < copies; ++c) {
+    out += "a0->" + name("a", k - 1) + "\n";
+  }
+  return out;
+}
+
+std::string dag_workload(int n, int queries, unsigned long seed) {
+  Rng rng(seed);
+  auto name = [](int i) { return "v" + std::to_string(i); };
+  std::vector<std::vector<int>> below(static_cast<std::size_t>(n));
+  std::string head;
+  std::string tail;
+  for (int i = 1; i < n; ++i) {
+    for (int e = 0; e < 3; ++e) {
+      const int j = pick(rng, std::max(0, i - 50), i - 1);
+      below[static_cast<std::size_t>(i)].push_back(j);
+      head += name(i) + "," + name(j) + "\n";
+      tail += name(i) + "->" + name(j) + "\n";
+    }
+  }
+  for (int q = 0; q < queries; ++q) {
+    int at = pick(rng, 1, n - 1);
+    const int from = at;
+    for (int steps = pick(rng, 1, 200); steps > 0 && at > 0; --steps) {
+      const auto& next = below[static_cast<std::size_t>(at)];
+      at = next[static_cast<std::size_t>(pick(rng, 0, 2))];
+    }
+    tail += name(from) + "->" + name(at) + "\n";
+  }
+  return head + "\n" + tail;
+}
+
 std::string empty_lines_workload(long n) {
   std::string out = "A\n\n";
   out.append(static_cast<std::size_t>(n), '\n');

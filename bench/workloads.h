@@ -52,6 +52,14 @@ std::string grid_workload(int n, unsigned long seed);
 // the right drawn from neighbouring names: a chase that grows fast.
 std::string near_components_workload(int components, int names,
                                      long dependencies, unsigned long seed);
+// Components a_i,a_(i+1),x_i, where no name saturates a component, with
+// a_i->a_(i+1), `far` dependencies a_i->a_j (i < k/2, j > i) and `copies`
+// copies of a0->a_(k-1).
+std::string far_chain_workload(int k, int far, int copies, unsigned long seed);
+// n names, each but the first in a component with three names up to 50
+// below it and determining them, and `queries` dependencies from a name to
+// one found by walking down such edges: all preserved.
+std::string dag_workload(int n, int queries, unsigned long seed);
 std::string empty_lines_workload(long n);
 std::string many_names_workload(int n);
 

@@ -183,6 +183,9 @@ TEST(Differential, HostileShapes) { run_seeds(hostile_input, 5, 300); }
 TEST(Differential, LongLeftSides) { run_seeds(long_left_input, 6, 60); }
 TEST(Differential, Hubs) { run_seeds(random_inputs::hub_input, 7, 150); }
 TEST(Differential, Grids) { run_seeds(random_inputs::grid_input, 8, 60); }
+TEST(Differential, FarChains) {
+  run_seeds(random_inputs::far_chain_input, 10, 400);
+}
 
 // The same lists with their lines and names in a random order, with the
 // saturation runs as kept by default and spent after a few: every
@@ -190,10 +193,11 @@ TEST(Differential, Grids) { run_seeds(random_inputs::grid_input, 8, 60); }
 TEST(Differential, ReorderedLinesAndNames) {
   const Generator generators[] = {small_input, chain_input, hostile_input,
                                   random_inputs::hub_input,
-                                  random_inputs::grid_input};
+                                  random_inputs::grid_input,
+                                  random_inputs::far_chain_input};
   Rng rng(9);
-  for (int i = 0; i < 1000; ++i) {
-    const std::string text = generators[i % 5](rng);
+  for (int i = 0; i < 1200; ++i) {
+    const std::string text = generators[i % 6](rng);
     SchemaInput schema = read_text(text);
     Analysis analysis(schema.decomposition, schema.dependencies);
     const ReorderedLists other =
@@ -226,9 +230,10 @@ TEST(Differential, ReorderedLinesAndNames) {
 TEST(Differential, MemoLimitsAndStampWrapAround) {
   Rng rng(4);
   for (int i = 0; i < 500; ++i) {
-    std::string text = i % 3 == 0   ? small_input(rng)
-                       : i % 3 == 1 ? chain_input(rng)
-                                    : hostile_input(rng);
+    std::string text = i % 4 == 0   ? small_input(rng)
+                       : i % 4 == 1 ? chain_input(rng)
+                       : i % 4 == 2 ? hostile_input(rng)
+                                    : random_inputs::far_chain_input(rng);
     SchemaInput schema = read_text(text);
     AnalysisTuning tuning;
     tuning.memo_word_limit = 3;

@@ -328,6 +328,42 @@ inline std::string grid_input(Rng& rng) {
   return text;
 }
 
+// A chain of components a_i,a_(i+1),x_i, where no name saturates its
+// component, with links a_i->a_(i+1) (a few missing), far jumps a_i->a_j
+// and now and then a name x_i added by a dependency or asked for: closures
+// that hold part of a component, and names that nothing adds.
+inline std::string far_chain_input(Rng& rng) {
+  const std::size_t k = pick(rng, 3, 14);
+  auto name = [](const char* prefix, std::size_t i) {
+    return prefix + std::to_string(i);
+  };
+  std::string text;
+  for (std::size_t i = 0; i + 1 < k; ++i) {
+    text += name("a", i) + "," + name("a", i + 1) + "," + name("x", i) + "\n";
+  }
+  text += "\n";
+  std::vector<std::string> lines;
+  for (std::size_t i = 0; i + 1 < k; ++i) {
+    if (pick(rng, 0, 7) != 0) {
+      lines.push_back(name("a", i) + "->" + name("a", i + 1));
+    }
+    if (pick(rng, 0, 5) == 0) {
+      lines.push_back(name("a", pick(rng, 0, k - 1)) + "->" +
+                      name("x", pick(rng, 0, k - 2)));
+    }
+  }
+  for (std::size_t d = pick(rng, 1, 10); d > 0; --d) {
+    const std::size_t i = pick(rng, 0, k - 2);
+    const bool to_x = pick(rng, 0, 4) == 0;
+    lines.push_back(name("a", i) + "->" +
+                    (to_x ? name("x", pick(rng, i, k - 2))
+                          : name("a", pick(rng, i + 1, k - 1))));
+  }
+  std::shuffle(lines.begin(), lines.end(), rng);
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
 }  // namespace random_inputs
 
 #endif  // FDPRESERVE_TESTS_RANDOM_INPUTS_H_

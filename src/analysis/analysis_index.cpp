@@ -92,6 +92,18 @@ AnalysisIndex::AnalysisIndex(const Decomposition& decomposition,
   if (threads < 2 || !build_dependency_lists_in_slices(threads, min_slice)) {
     build_dependency_lists();
   }
+  // The names some dependency can add.
+  on_right_.assign(attribute_count_, 0);
+  const AttributeId* single = single_right_.data();
+  for (std::size_t k = 0; k < adding_count_; ++k) {
+    if (single[k] != kManyRight) {
+      on_right_[single[k]] = 1;
+      continue;
+    }
+    for (AttributeId id : dependency_at(dependencies, adding_dependency(k)).right) {
+      on_right_[id] = 1;
+    }
+  }
 }
 
 bool AnalysisIndex::build_dependency_lists_in_slices(std::size_t threads,

@@ -81,6 +81,12 @@ class AnalysisIndex {
                : adding_left_sizes_.data();
   }
 
+  // True when `id` is on the right side of some dependency: a closure can
+  // hold no other name but those it starts from.
+  bool can_be_added(AttributeId id) const {
+    return !on_right_.empty() && on_right_[id] != 0;
+  }
+
   // True when some one component holds both sides of `dependency`, whose
   // left side must not be empty. Such a dependency is preserved: it brings
   // its own right side into the closure of its left side. Up to 64
@@ -126,6 +132,7 @@ class AnalysisIndex {
   // Filled only when some dependency adds nothing.
   std::vector<std::uint8_t> adding_left_sizes_;
   std::vector<std::uint32_t> empty_left_;
+  std::vector<std::uint8_t> on_right_;  // per attribute
 };
 
 #endif  // FDPRESERVE_ANALYSIS_ANALYSIS_INDEX_H_

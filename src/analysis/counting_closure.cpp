@@ -81,12 +81,19 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
   // A small target is marked name by name, so that a name added is found
   // in it at once; a wide one is searched instead, so that a closure that
   // adds little costs little however wide its target.
+  //
+  // The closure can hold only the names it starts from and those some
+  // dependency adds: once it holds every one of them in a small target, it
+  // stops, and a target name that nothing adds costs no walk to the end.
   const bool marked = size <= kMarkedTarget;
+  std::size_t reachable = size;
   if (marked) {
+    reachable = 0;
     for (std::size_t p = 0; p < size; ++p) {
       const AttributeId id = target.first[p];
       in_target_[id] = stamp;
       position_[id] = static_cast<std::uint32_t>(p);
+      if (index_.can_be_added(id)) ++reachable;
     }
   }
   auto seed_with = [&](std::size_t p) {
@@ -94,6 +101,7 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
     in_closure_[id] = stamp;
     queue_.push_back(id);
     ++covered;
+    if (marked && !index_.can_be_added(id)) ++reachable;
   };
   if (seed == nullptr) {
     seed_with(position);
@@ -132,7 +140,7 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
       add(id);
     }
   };
-  if (covered == size) return true;
+  if (covered == reachable) return true;
   const std::uint8_t* left_sizes = index_.adding_left_sizes();
   std::uint8_t* missing = missing_.get();
   const std::size_t touched_limit = this->touched_limit();
@@ -154,7 +162,8 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
     return count;
   };
   for (std::uint32_t d : index_.empty_left()) fire(d);
-  for (std::size_t head = 0; head < queue_.size() && covered < size; ++head) {
+  for (std::size_t head = 0; head < queue_.size() && covered < reachable;
+       ++head) {
     IndexRange led = index_.dependencies_led_by(queue_[head]);
     const std::uint32_t* last = led.last;
     const std::size_t length = static_cast<std::size_t>(last - led.first);
@@ -194,7 +203,7 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
       }
       if (fires) {
         fire(d);
-        if (covered == size) return true;
+        if (covered == reachable) return true;
       }
     }
     if (last != led.last) return false;

@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "fdpreserve/stamps.h"
+#include "schema/schema_lists_internal.h"
 
 Saturation::Saturation(ComponentClosures* closures,
                        const AnalysisTuning& tuning)
@@ -73,11 +74,53 @@ void Saturation::shortcut_closure(std::uint32_t c, const Mask& seed,
   closures_.memoized_closure(c, seed, CountingClosure::kNoBudget, result);
 }
 
+MaskWord Saturation::single_reach(std::uint32_t c, std::size_t position) {
+  if (single_state_.empty()) {
+    const std::size_t names = SchemaListsInternal::ids(decomposition_).size();
+    single_reach_.assign(names, 0);
+    single_state_.assign(names, 0);
+  }
+  const AttributeSet r = component_at(decomposition_, c);
+  const std::size_t at =
+      static_cast<std::size_t>(r.first -
+                               SchemaListsInternal::ids(decomposition_).data()) +
+      position;
+  if (single_state_[at] == 0) {
+    single_seed_.assign(1, MaskWord{1} << position);
+    single_state_[at] = 2;
+    if (closures_.memoized_closure(c, single_seed_,
+                                   probe_budget_ * (r.size() + 1),
+                                   &single_result_)) {
+      single_reach_[at] = single_result_[0];
+      single_state_[at] = 1;
+    }
+  }
+  return single_reach_[at];
+}
+
 bool Saturation::next_successor(Frame* frame, AttributeId* next) {
   const IndexRange holders = index_.components_of(frame->id);
   while (frame->k < holders.size()) {
     const std::uint32_t c = holders.first[frame->k];
     const AttributeSet r = component_at(decomposition_, c);
+    if (r.size() <= kMaskWordBits) {
+      // A narrow component: the names the attribute's own closure holds
+      // in it, found once.
+      if (frame->m == 0) {
+        const std::size_t position = static_cast<std::size_t>(
+            std::lower_bound(r.begin(), r.end(), frame->id) - r.begin());
+        frame->pending = single_reach(c, position) & ~(MaskWord{1} << position);
+        frame->m = 1;
+      }
+      if (frame->pending != 0) {
+        *next = r.first[lowest_bit(frame->pending, 0)];
+        frame->pending &= frame->pending - 1;
+        return true;
+      }
+      ++frame->k;
+      frame->m = 0;
+      continue;
+    }
     if (frame->m == 0 && !frame->saturated) {
       // Whether the attribute saturates this component, probed once; a
       // probe that gives up counts as a no, which keeps the reach a part of

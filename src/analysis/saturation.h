@@ -10,10 +10,12 @@
 //   - shortcut_closure(): closure(W) & R as the whole of R when W holds a
 //     saturating attribute, else the memoized closure;
 //   - reaches_by_saturation(): whether a dependency's right side lies in
-//     what its left side reaches through saturating attributes alone: the
+//     what its left side reaches through single attributes alone: the
 //     graph with an edge from each attribute to the other names of every
-//     component it saturates. What they reach is part of the true Z, so a
-//     yes is final and a no leaves the question to the worklist.
+//     component it saturates, and, in a component of at most 64 names, to
+//     every name of it that its own closure holds. Z holding an attribute
+//     holds all of that, so what they reach is part of the true Z: a yes
+//     is final and a no leaves the question to the worklist.
 //
 // What each attribute reaches in that graph is found once, for all of its
 // strongly connected component at a time (Tarjan's algorithm, the parts
@@ -73,7 +75,14 @@ class Saturation {
     std::size_t m;
     bool saturated;
     std::size_t lists_from;
+    // In a component of one mask word, the positions still to follow.
+    MaskWord pending = 0;
   };
+
+  // The positions of narrow component `c` that the closure of the
+  // attribute at `position` alone holds, found once; 0 when the probe
+  // gave up.
+  MaskWord single_reach(std::uint32_t c, std::size_t position);
 
   // Makes what `id` reaches known; false when the bound on runs is met.
   bool find_reach(AttributeId id);
@@ -101,6 +110,13 @@ class Saturation {
   std::vector<std::size_t> mask_starts_;
   Mask probed_;
   Mask saturating_;
+  // Per component of at most 64 names and position, at the place of the
+  // name in the decomposition's list: the positions its closure holds,
+  // and whether that was looked for (1) or given up (2).
+  std::vector<MaskWord> single_reach_;
+  std::vector<std::uint8_t> single_state_;
+  Mask single_seed_;
+  Mask single_result_;
 
   // Per attribute (sized on first use): 0 while its reach is not known,
   // else one more than the number of its run list.
