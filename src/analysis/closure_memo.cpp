@@ -100,10 +100,15 @@ bool ComponentClosures::from_whole_closure(AttributeSet target,
   if (single_uses_.empty()) {
     single_uses_.assign(n, 0);
     whole_offsets_.assign(n, 0);
+    walked_.assign(n, 0);
   }
   if (whole_offsets_[a] == 0) {
     if (single_uses_[a] < kWholeAfterUses) {
       ++single_uses_[a];
+      return false;
+    }
+    if (walked_[a] < kWholeAfterWalks * index_.dependencies_led_by(a).size() +
+                         kWholeAfterEntries) {
       return false;
     }
     const std::size_t words = mask_words(n);
@@ -145,7 +150,9 @@ bool ComponentClosures::memoized_closure(std::uint32_t c, const Mask& seed,
   if (single < target.size() && from_whole_closure(target, single, result)) {
     return true;
   }
-  if (!counting_.raw_closure(target, seed, budget, result)) return false;
+  const bool done = counting_.raw_closure(target, seed, budget, result);
+  if (single < target.size()) walked_alone(target.first[single]);
+  if (!done) return false;
   memo_.insert(place, c, seed.data(), result->data(), words);
   return true;
 }

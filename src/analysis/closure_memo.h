@@ -85,7 +85,9 @@ class ComponentClosures {
       *all = mask_count(probe_) == target.size();
       return true;
     }
-    return counting_.reaches_whole(target, position, budget, all);
+    const bool done = counting_.reaches_whole(target, position, budget, all);
+    walked_alone(target.first[position]);
+    return done;
   }
 
   // Sets *result to the whole closure of `seed`, a mask over every
@@ -95,19 +97,29 @@ class ComponentClosures {
   const AnalysisIndex& index() const { return index_; }
 
  private:
-  // After this many components asked of an attribute alone, its whole
-  // closure is kept.
+  // After this many components asked of an attribute alone, and closures
+  // of it alone that walked more than kWholeAfterWalks times its own list
+  // and kWholeAfterEntries more, its whole closure is kept: its closures
+  // in components cost more than one closure to the end would.
   static constexpr std::uint8_t kWholeAfterUses = 4;
+  static constexpr std::size_t kWholeAfterWalks = 4;
+  static constexpr std::size_t kWholeAfterEntries = 256;
   // Sets *result from the whole closure of the attribute at `position` of
   // component `c`'s names when it is kept, or keeps it once the attribute
-  // has been asked alone often enough; false when it is not kept.
+  // has cost enough asked alone; false when it is not kept.
   bool from_whole_closure(AttributeSet target, std::size_t position,
                           Mask* result);
+  // Counts what the last closure walked against attribute `a` asked alone.
+  void walked_alone(AttributeId a) {
+    if (walked_.empty()) return;
+    walked_[a] += counting_.last_walked();
+  }
 
   const AnalysisIndex& index_;
   CountingClosure counting_;
   ClosureMemo memo_;
   std::vector<std::uint8_t> single_uses_;     // per attribute, up to the limit
+  std::vector<std::size_t> walked_;           // per attribute asked alone
   std::vector<std::uint32_t> whole_offsets_;  // per attribute: 1 + word offset
   Mask whole_words_;
   std::size_t word_limit_;

@@ -71,6 +71,7 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
                             Mask* result, std::size_t* covered_out) {
   if (!allocated_) allocate();
   clear_missing();
+  last_walked_ = 0;
   next_stamp(&stamp_, {&in_closure_, &in_target_});
   const std::uint32_t stamp = stamp_;
   const DependencyList& list = index_.dependencies();
@@ -169,6 +170,7 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
     const std::size_t length = static_cast<std::size_t>(last - led.first);
     if (length > budget) last = led.first + budget;
     budget -= static_cast<std::size_t>(last - led.first);
+    last_walked_ += static_cast<std::size_t>(last - led.first);
     for (const std::uint32_t* k = led.first; k != last; ++k) {
       const std::uint32_t d = *k;
       // A dependency whose one right attribute is already in the closure

@@ -43,6 +43,9 @@ class CountingClosure {
   bool raw_closure(AttributeSet target, const Mask& seed, std::size_t budget,
                    Mask* result);
 
+  // How many list entries the last closure walked.
+  std::size_t last_walked() const { return last_walked_; }
+
   // Closes the attribute at `position` of `target` alone, as above, and
   // sets *all to whether its closure holds all of `target`; costs no more
   // than the closure itself however wide the target.
@@ -95,6 +98,7 @@ class CountingClosure {
   std::vector<std::uint32_t> long_missing_;
   std::vector<std::uint32_t> long_touched_;
   std::vector<AttributeId> queue_;
+  std::size_t last_walked_ = 0;
 };
 
 #endif  // FDPRESERVE_ANALYSIS_COUNTING_CLOSURE_H_

@@ -75,24 +75,34 @@ void Saturation::shortcut_closure(std::uint32_t c, const Mask& seed,
 }
 
 MaskWord Saturation::single_reach(std::uint32_t c, std::size_t position) {
-  if (single_state_.empty()) {
+  const AttributeSet r = component_at(decomposition_, c);
+  const MaskWord all =
+      r.size() == kMaskWordBits ? ~MaskWord{0} : mask_bit(r.size()) - 1;
+  if (mask_test(saturating_.data() + mask_starts_[c], position)) return all;
+  if (single_known_.empty()) {
     const std::size_t names = SchemaListsInternal::ids(decomposition_).size();
     single_reach_.assign(names, 0);
-    single_state_.assign(names, 0);
+    single_known_.assign(names, 0);
   }
-  const AttributeSet r = component_at(decomposition_, c);
   const std::size_t at =
       static_cast<std::size_t>(r.first -
                                SchemaListsInternal::ids(decomposition_).data()) +
       position;
-  if (single_state_[at] == 0) {
-    single_seed_.assign(1, MaskWord{1} << position);
-    single_state_[at] = 2;
-    if (closures_.memoized_closure(c, single_seed_,
-                                   probe_budget_ * (r.size() + 1),
-                                   &single_result_)) {
-      single_reach_[at] = single_result_[0];
-      single_state_[at] = 1;
+  if (!single_known_[at]) {
+    // A probe that gives up is a no for now, and is tried again later. It
+    // may walk the attribute's own list whole, whatever order that list
+    // is in, and a few entries for each name besides.
+    single_seed_.assign(1, mask_bit(position));
+    const std::size_t budget = probe_budget_ * (r.size() + 1) +
+                               index_.dependencies_led_by(r.first[position]).size();
+    if (!closures_.memoized_closure(c, single_seed_, budget, &single_result_)) {
+      return 0;
+    }
+    single_reach_[at] = single_result_[0];
+    single_known_[at] = 1;
+    mask_set(probed_.data() + mask_starts_[c], position);
+    if (single_result_[0] == all) {
+      mask_set(saturating_.data() + mask_starts_[c], position);
     }
   }
   return single_reach_[at];

@@ -81,7 +81,7 @@ class Saturation {
 
   // The positions of narrow component `c` that the closure of the
   // attribute at `position` alone holds, found once; 0 when the probe
-  // gave up.
+  // gives up.
   MaskWord single_reach(std::uint32_t c, std::size_t position);
 
   // Makes what `id` reaches known; false when the bound on runs is met.
@@ -112,9 +112,9 @@ class Saturation {
   Mask saturating_;
   // Per component of at most 64 names and position, at the place of the
   // name in the decomposition's list: the positions its closure holds,
-  // and whether that was looked for (1) or given up (2).
+  // once found.
   std::vector<MaskWord> single_reach_;
-  std::vector<std::uint8_t> single_state_;
+  std::vector<std::uint8_t> single_known_;
   Mask single_seed_;
   Mask single_result_;
 
