@@ -163,15 +163,46 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
     return count;
   };
   for (std::uint32_t d : index_.empty_left()) fire(d);
-  for (std::size_t head = 0; head < queue_.size() && covered < reachable;
-       ++head) {
-    IndexRange led = index_.dependencies_led_by(queue_[head]);
-    const std::uint32_t* last = led.last;
-    const std::size_t length = static_cast<std::size_t>(last - led.first);
-    if (length > budget) last = led.first + budget;
-    budget -= static_cast<std::size_t>(last - led.first);
-    last_walked_ += static_cast<std::size_t>(last - led.first);
-    for (const std::uint32_t* k = led.first; k != last; ++k) {
+  // A dependency can fire only once the closure holds as many names as its
+  // left side. An attribute's list, smallest left sides first, is walked
+  // up to the first entry whose left side is longer than the closure so
+  // far by more than a few; a long rest waits, by that length, until the
+  // closure has grown to it (a short one, or one that the closure nearly
+  // reaches, is walked at once: waiting costs more). What still waits at
+  // the end could never have fired.
+  deferred_.clear();
+  auto later = [](const Rest& x, const Rest& y) { return x.size > y.size; };
+  if (covered == reachable) return true;
+  // The lists to walk: those of the names in the queue, then the rests
+  // whose wait is over.
+  for (std::size_t head = 0;;) {
+    AttributeId id;
+    std::size_t from = 0;
+    if (head < queue_.size()) {
+      id = queue_[head++];
+    } else if (!deferred_.empty() && deferred_.front().size <= queue_.size()) {
+      std::pop_heap(deferred_.begin(), deferred_.end(), later);
+      id = deferred_.back().id;
+      from = deferred_.back().from;
+      deferred_.pop_back();
+    } else {
+      break;
+    }
+    const IndexRange led = index_.dependencies_led_by(id);
+    const std::uint32_t* k = led.first + from;
+    // Where the entries too long for the closure so far begin, in a long
+    // list whose last entry is.
+    const std::uint32_t* cut = led.last;
+    const std::size_t longest = queue_.size() + kWaitGap;
+    if (static_cast<std::size_t>(cut - k) >= kLongRest &&
+        left_sizes[cut[-1]] > longest) {
+      cut = std::partition_point(k, cut, [&](std::uint32_t d) {
+        return left_sizes[d] <= longest;
+      });
+    }
+    const std::uint32_t* last = cut;
+    if (static_cast<std::size_t>(last - k) > budget) last = k + budget;
+    for (; k != last; ++k) {
       const std::uint32_t d = *k;
       // A dependency whose one right attribute is already in the closure
       // can add nothing; its count is not needed.
@@ -205,10 +236,22 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
       }
       if (fires) {
         fire(d);
-        if (covered == reachable) return true;
+        if (covered == reachable) {
+          const std::size_t walked = static_cast<std::size_t>(k + 1 - (led.first + from));
+          last_walked_ += walked;
+          return true;
+        }
       }
     }
-    if (last != led.last) return false;
+    const std::size_t walked = static_cast<std::size_t>(k - (led.first + from));
+    last_walked_ += walked;
+    budget -= walked;
+    if (k != cut) return false;  // the budget is spent
+    if (cut != led.last) {
+      deferred_.push_back({left_sizes[*cut] - kWaitGap, id,
+                           static_cast<std::uint32_t>(cut - led.first)});
+      std::push_heap(deferred_.begin(), deferred_.end(), later);
+    }
   }
   return true;
 }

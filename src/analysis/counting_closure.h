@@ -98,6 +98,18 @@ class CountingClosure {
   std::vector<std::uint32_t> long_missing_;
   std::vector<std::uint32_t> long_touched_;
   std::vector<AttributeId> queue_;
+  // The rests of lists that wait for the closure to hold `size` names, as
+  // a heap, the least first; only rests of at least kLongRest entries wait.
+  // and only for left sides more than kWaitGap names longer than the
+  // closure.
+  static constexpr std::size_t kLongRest = 64;
+  static constexpr std::size_t kWaitGap = 8;
+  struct Rest {
+    std::size_t size;
+    AttributeId id;
+    std::uint32_t from;
+  };
+  std::vector<Rest> deferred_;
   std::size_t last_walked_ = 0;
 };
 
