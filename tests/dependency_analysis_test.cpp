@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "random_inputs.h"
 #include "test_support.h"
 
 namespace {
@@ -146,6 +147,42 @@ TEST(DependencyAnalysis, Closure) {
   EXPECT_TRUE(reference::closure(
                   {}, reference::from_lists(schema.names, schema.dependencies))
                   .empty());
+}
+
+// Long lists of wide left sides, most out of reach of a closure that
+// starts small and grows link by link, some in reach only once it has
+// grown: the closure holds what the textbook one holds, whatever part of
+// each list it put off and took up again.
+TEST(DependencyAnalysis, ClosureThroughLongListsOfWideLeftSides) {
+  random_inputs::Rng rng(13);
+  for (int i = 0; i < 40; ++i) {
+    const std::size_t n = random_inputs::pick(rng, 40, 80);
+    auto name = [](std::size_t k) { return "a" + std::to_string(k); };
+    std::string text = "a0\n\n";
+    const std::size_t links = random_inputs::pick(rng, 0, n - 1);
+    for (std::size_t k = 0; k < links; ++k) {
+      text += name(k) + "->" + name(k + 1) + "\n";
+    }
+    for (std::size_t d = random_inputs::pick(rng, 80, 200); d > 0; --d) {
+      // Left sides of 10 to 40 names, a0 among them, most from the first
+      // names, so that a grown closure can hold them.
+      const std::size_t width = random_inputs::pick(rng, 10, 40);
+      const std::size_t reach = random_inputs::pick(rng, width, n - 1);
+      std::string left = "a0";
+      for (std::size_t k = 1; k < width; ++k) {
+        left += "," + name(random_inputs::pick(rng, 1, reach));
+      }
+      text += left + "->" + name(random_inputs::pick(rng, 0, n - 1)) + "\n";
+    }
+    SchemaInput schema = read_text(text);
+    const std::vector<AttributeId> c =
+        closure(component_at(schema.decomposition, 0), schema.dependencies);
+    EXPECT_EQ(
+        reference::names_of(schema.names, {c.data(), c.data() + c.size()}),
+        reference::closure(
+            {"a0"}, reference::from_lists(schema.names, schema.dependencies)))
+        << show(text);
+  }
 }
 
 }  // namespace
