@@ -116,10 +116,21 @@ bool ComponentClosures::from_whole_closure(AttributeSet target,
         whole_words_.size() + words >= UINT32_MAX) {
       return false;
     }
+    // The whole closure may cost what the attribute's closures alone have
+    // walked so far; past that it is given up, and tried again only once
+    // they have walked as much again.
     Mask seed, closed;
     mask_clear(&seed, n);
     mask_set(seed.data(), a);
-    whole_closure(seed, &closed);
+    if (all_.size() != n) {
+      all_.resize(n);
+      for (std::size_t i = 0; i < n; ++i) all_[i] = static_cast<AttributeId>(i);
+    }
+    if (!counting_.raw_closure({all_.data(), all_.data() + n}, seed,
+                               kWholeBudget * walked_[a], &closed)) {
+      walked_[a] = 0;
+      return false;
+    }
     whole_offsets_[a] = static_cast<std::uint32_t>(whole_words_.size() + 1);
     whole_words_.insert(whole_words_.end(), closed.begin(), closed.end());
   }

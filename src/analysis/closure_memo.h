@@ -104,6 +104,9 @@ class ComponentClosures {
   static constexpr std::uint8_t kWholeAfterUses = 4;
   static constexpr std::size_t kWholeAfterWalks = 4;
   static constexpr std::size_t kWholeAfterEntries = 256;
+  // A whole closure may walk this many times what the attribute's
+  // closures alone have walked: no more than they cost already.
+  static constexpr std::size_t kWholeBudget = 1;
   // Sets *result from the whole closure of the attribute at `position` of
   // component `c`'s names when it is kept, or keeps it once the attribute
   // has cost enough asked alone; false when it is not kept.
