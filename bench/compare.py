@@ -281,6 +281,10 @@ SHAPES = [
     ("jumps", lambda n: ["jumps", str(n), "100000"], 16000),
     ("long-chain", lambda n: ["long-chain", str(n)], 16000),
     ("grid", lambda n: ["grid", str(n)], 120),
+    ("far-chain", lambda n: ["far-chain", str(n), "17000"], 2950),
+    ("far-copies", lambda n: ["far-chain", str(n), "17000", "1000000"], 1000),
+    ("hub", lambda n: ["hub", str(n)], 40000),
+    ("dag", lambda n: ["dag", str(n), str(n)], 40000),
     ("empty-lines", lambda n: ["empty-lines", str(n)], 20000000),
     ("many-names", lambda n: ["many-names", str(n)], 778000),
 ]

@@ -7,7 +7,7 @@
 //   preserved A C W N [SEED [REACH [SINGLE_PERCENT]]]
 //   wide K | wide-preserved K | star K | jumps K N [SEED] | long-chain K
 //   grid N [SEED] | near C A N [SEED]
-//   far-chain K F [COPIES [SEED]] | dag N Q [SEED]
+//   far-chain K F [COPIES [SEED]] | dag N Q [SEED] | hub M
 //   empty-lines N | many-names N
 #include <cstdio>
 #include <cstdlib>
@@ -53,6 +53,8 @@ int main(int argc, char** argv) {
   } else if (kind == "dag") {
     text = dag_workload(static_cast<int>(arg(2, 40000)),
                         static_cast<int>(arg(3, 40000)), seed(4));
+  } else if (kind == "hub") {
+    text = hub_workload(static_cast<int>(arg(2, 40000)));
   } else if (kind == "grid") {
     text = grid_workload(static_cast<int>(arg(2, 120)), seed(3));
   } else if (kind == "near") {
@@ -66,7 +68,7 @@ int main(int argc, char** argv) {
   } else {
     std::fputs(
         "usage: fdpreserve_workload chain|profile|sparse|preserved|wide|"
-        "wide-preserved|star|jumps|long-chain|grid|near|far-chain|dag|"
+        "wide-preserved|star|jumps|long-chain|grid|near|far-chain|dag|hub|"
         "empty-lines|many-names ...\n",
         stderr);
     return 2;

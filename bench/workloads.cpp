@@ -296,6 +296,19 @@ std::string dag_workload(int n, int queries, unsigned long seed) {
   return head + "\n" + tail;
 }
 
+std::string hub_workload(int m) {
+  std::string out;
+  for (int j = 0; j < m; ++j) {
+    out += "A,B" + std::to_string(j) + ",X" + std::to_string(j) + "\n";
+  }
+  out += "\n";
+  for (int j = 0; j < m; ++j) out += "A->B" + std::to_string(j) + "\n";
+  out += "A->";
+  for (int j = 0; j < m; ++j) out += (j ? ",B" : "B") + std::to_string(j);
+  out += "\n";
+  return out;
+}
+
 std::string empty_lines_workload(long n) {
   std::string out = "A\n\n";
   out.append(static_cast<std::size_t>(n), '\n');

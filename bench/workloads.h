@@ -60,6 +60,9 @@ std::string far_chain_workload(int k, int far, int copies, unsigned long seed);
 // below it and determining them, and `queries` dependencies from a name to
 // one found by walking down such edges: all preserved.
 std::string dag_workload(int n, int queries, unsigned long seed);
+// Components A,B_j,X_j with A->B_j for j < m, and one dependency
+// A->B_0,...,B_(m-1): A asked alone in component after component.
+std::string hub_workload(int m);
 std::string empty_lines_workload(long n);
 std::string many_names_workload(int n);
 

@@ -54,6 +54,20 @@ class PreservationChecker {
         }
       }
     }
+    // Once the saturation runs are spent, what single attributes reach is
+    // asked for the next few hundred dependencies at once.
+    if (saturation_.runs_spent() && !d.right.empty()) {
+      constexpr std::size_t kTogether = Saturation::kTogether;
+      if (i < together_first_ || i >= together_first_ + kTogether) {
+        together_first_ = i;
+        saturation_.reach_together(
+            i, std::min(dependency_count(list), i + kTogether), together_);
+      }
+      const std::size_t k = i - together_first_;
+      if ((together_[k / kMaskWordBits] >> (k % kMaskWordBits)) & 1) {
+        return true;
+      }
+    }
     const bool preserved = preserves(d);
     if (worklist_.last_visits() >= kKeptAfterVisits) {
       if (answers_.empty()) key = answer_key(d);
@@ -92,6 +106,10 @@ class PreservationChecker {
   }
 
   std::unordered_multimap<std::uint64_t, Answer> answers_;
+  // The dependencies from together_first_ on whose bit in together_ is set
+  // are reached through single attributes.
+  std::size_t together_first_ = static_cast<std::size_t>(-1) / 2;
+  MaskWord together_[Saturation::kTogether / kMaskWordBits] = {};
   ComponentClosures closures_;
   Saturation saturation_;
   ReachWorklist worklist_;

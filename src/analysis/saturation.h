@@ -52,6 +52,20 @@ class Saturation {
   // through saturating attributes alone (see above); false means not known.
   bool reaches_by_saturation(const Dependency& dependency);
 
+  // True once the bound on runs has been met: reaches not yet known stay
+  // unknown, and reach_together() is the way left.
+  bool runs_spent() const { return runs_spent_; }
+
+  // The same question for dependencies [first, last) of the index's list,
+  // at most kTogether of them, asked together: bit k of reached[k / 64]
+  // (kTogether / 64 words) is set when the right side of dependency
+  // first + k is reached. The graph is made whole once, its strongly
+  // connected components put in order, and one pass over it carries a bit
+  // for each dependency: a graph whose reaches are too many runs to keep
+  // costs a pass per kTogether dependencies, not a walk each.
+  static constexpr std::size_t kTogether = 256;
+  void reach_together(std::size_t first, std::size_t last, MaskWord* reached);
+
  private:
   bool saturates(std::uint32_t c, std::size_t position, std::size_t budget);
 
@@ -149,6 +163,19 @@ class Saturation {
   std::vector<Run> gathered_;
   // The right-side names reaches_by_saturation() has not yet found.
   std::vector<AttributeId> unreached_;
+  // reach_together(): the graph as lists of successors, over the
+  // attributes and, after them, one node for each component wider than a
+  // mask word that leads to all its names; its strongly connected
+  // components in order, sources first (members back to back, from
+  // group_starts_); and per node the bits carried.
+  void make_graph();
+  bool graph_made_ = false;
+  std::vector<std::uint32_t> wide_node_;  // per component, or none
+  std::vector<std::size_t> edge_starts_;
+  std::vector<std::uint32_t> edges_;
+  std::vector<std::uint32_t> grouped_;
+  std::vector<std::size_t> group_starts_;
+  std::vector<MaskWord> carried_;
 };
 
 #endif  // FDPRESERVE_ANALYSIS_SATURATION_H_
