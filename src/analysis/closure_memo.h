@@ -71,6 +71,20 @@ class ComponentClosures {
   bool memoized_closure(std::uint32_t c, const Mask& seed, std::size_t budget,
                         Mask* result);
 
+  // Sets *result to closure(W) & R for W the attribute at `position` of
+  // `target` alone, as a mask over the target's positions: from its whole
+  // closure when that is kept, else counted and not memoized (the caller
+  // keeps what it needs of it). Held to `budget`, as above.
+  bool single_closure(AttributeSet target, std::size_t position,
+                      std::size_t budget, Mask* result) {
+    if (from_whole_closure(target, position, result)) return true;
+    mask_clear(&seed_, target.size());
+    mask_set(seed_.data(), position);
+    const bool done = counting_.raw_closure(target, seed_, budget, result);
+    walked_alone(target.first[position]);
+    return done;
+  }
+
   // The counting closure itself, unmemoized (see CountingClosure).
   bool raw_closure(AttributeSet target, const Mask& seed, std::size_t budget,
                    Mask* result) {
@@ -128,6 +142,7 @@ class ComponentClosures {
   std::size_t word_limit_;
   std::vector<AttributeId> all_;  // every attribute, as a target
   Mask probe_;
+  Mask seed_;
 };
 
 #endif  // FDPRESERVE_ANALYSIS_CLOSURE_MEMO_H_

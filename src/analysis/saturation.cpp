@@ -92,10 +92,9 @@ MaskWord Saturation::single_reach(std::uint32_t c, std::size_t position) {
     // A probe that gives up is a no for now, and is tried again later. It
     // may walk the attribute's own list whole, whatever order that list
     // is in, and a few entries for each name besides.
-    single_seed_.assign(1, mask_bit(position));
     const std::size_t budget = probe_budget_ * (r.size() + 1) +
                                index_.dependencies_led_by(r.first[position]).size();
-    if (!closures_.memoized_closure(c, single_seed_, budget, &single_result_)) {
+    if (!closures_.single_closure(r, position, budget, &single_result_)) {
       return 0;
     }
     single_reach_[at] = single_result_[0];

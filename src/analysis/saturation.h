@@ -129,7 +129,6 @@ class Saturation {
   // once found.
   std::vector<MaskWord> single_reach_;
   std::vector<std::uint8_t> single_known_;
-  Mask single_seed_;
   Mask single_result_;
 
   // Per attribute (sized on first use): 0 while its reach is not known,
