@@ -289,21 +289,30 @@ bool Saturation::reach_holds(AttributeId from, AttributeId target) const {
 bool Saturation::reaches_by_saturation(const Dependency& dependency) {
   if (run_limit_ == 0) return false;
   if (dependency.right.empty()) return true;
+  // The question that spends the runs is answered by one pass over the
+  // whole graph; later ones are asked together (reach_together).
+  const bool spent_before = runs_spent_;
+  auto unknown = [&] {
+    if (spent_before || !runs_spent_) return false;
+    asked_.assign(1, dependency);
+    MaskWord reached[kTogether / kMaskWordBits];
+    carry_together(reached);
+    return (reached[0] & 1) != 0;
+  };
   // The reach of one left name after another, until the right side is all
   // reached: a wide left side whose first names already reach it costs
   // only theirs.
   const AttributeId* from = dependency.left.begin();
   if (from == dependency.left.end() || !find_reach(*from)) {
-    return false;
+    return unknown();
   }
   unreached_.clear();
   for (AttributeId id : dependency.right) {
     if (!reach_holds(*from, id)) unreached_.push_back(id);
   }
   while (!unreached_.empty()) {
-    if (++from == dependency.left.end() || !find_reach(*from)) {
-      return false;
-    }
+    if (++from == dependency.left.end()) return false;
+    if (!find_reach(*from)) return unknown();
     const AttributeId source = *from;
     unreached_.erase(std::remove_if(unreached_.begin(), unreached_.end(),
                                     [this, source](AttributeId id) {
@@ -408,13 +417,20 @@ void Saturation::make_graph() {
 
 void Saturation::reach_together(std::size_t first, std::size_t last,
                                 MaskWord* reached) {
+  asked_.clear();
+  const DependencyList& list = index_.dependencies();
+  for (std::size_t i = first; i < last; ++i) {
+    asked_.push_back(dependency_at(list, i));
+  }
+  carry_together(reached);
+}
+
+void Saturation::carry_together(MaskWord* reached) {
   constexpr std::size_t kWords = kTogether / kMaskWordBits;
   if (!graph_made_) make_graph();
   std::fill(carried_.begin(), carried_.end(), 0);
-  const DependencyList& list = index_.dependencies();
-  for (std::size_t i = first; i < last; ++i) {
-    const std::size_t k = i - first;
-    for (AttributeId id : dependency_at(list, i).left) {
+  for (std::size_t k = 0; k < asked_.size(); ++k) {
+    for (AttributeId id : asked_[k].left) {
       carried_[id * kWords + k / kMaskWordBits] |= mask_bit(k);
     }
   }
@@ -443,9 +459,8 @@ void Saturation::reach_together(std::size_t first, std::size_t last,
     }
   }
   for (std::size_t w = 0; w < kWords; ++w) reached[w] = 0;
-  for (std::size_t i = first; i < last; ++i) {
-    const std::size_t k = i - first;
-    const Dependency d = dependency_at(list, i);
+  for (std::size_t k = 0; k < asked_.size(); ++k) {
+    const Dependency& d = asked_[k];
     if (std::all_of(d.right.begin(), d.right.end(), [&](AttributeId id) {
           return (carried_[id * kWords + k / kMaskWordBits] & mask_bit(k)) != 0;
         })) {

@@ -168,6 +168,9 @@ class Saturation {
   // components in order, sources first (members back to back, from
   // group_starts_); and per node the bits carried.
   void make_graph();
+  // Sets reached[] for the dependencies asked_ (see reach_together).
+  void carry_together(MaskWord* reached);
+  std::vector<Dependency> asked_;
   bool graph_made_ = false;
   std::vector<std::uint32_t> wide_node_;  // per component, or none
   std::vector<std::size_t> edge_starts_;
