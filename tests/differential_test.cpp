@@ -225,9 +225,8 @@ TEST(Differential, ReorderedLinesAndNames) {
 }
 
 // The same inputs with the memo dropped after nearly every entry, the
-// stamps about to wrap around, probes that give up at once or soon, with
-// few probes per closure or the saturation runs spent or off, and tests
-// bounded by the closure of their left side almost at once.
+// stamps about to wrap around, probes that give up at once or soon, and
+// with few probes per closure or the saturation runs spent or off.
 TEST(Differential, MemoLimitsAndStampWrapAround) {
   Rng rng(4);
   for (int i = 0; i < 500; ++i) {
@@ -243,9 +242,6 @@ TEST(Differential, MemoLimitsAndStampWrapAround) {
     // spent.
     if (i % 4 == 1) tuning.probes_per_closure = i % 8 == 1 ? 0 : 1;
     if (i % 4 == 2) tuning.saturation_run_limit = i % 8 == 2 ? 0 : 3;
-    // Tests bounded by the closure of their left side from the start, or
-    // once they have walked a little.
-    if (i % 3 == 1) tuning.bound_after_walked = i % 2;
     tuning.first_stamp = std::numeric_limits<std::uint32_t>::max() - 2;
     Analysis analysis = AnalysisInternal::tuned(
         schema.decomposition, schema.dependencies, AnalysisOptions(), tuning);

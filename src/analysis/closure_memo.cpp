@@ -83,15 +83,14 @@ ComponentClosures::ComponentClosures(const AnalysisIndex& index,
       memo_(tuning.memo_word_limit),
       word_limit_(tuning.memo_word_limit) {}
 
-bool ComponentClosures::whole_closure(const Mask& seed, Mask* result,
-                                      std::size_t budget) {
+void ComponentClosures::whole_closure(const Mask& seed, Mask* result) {
   const std::size_t n = index_.attribute_count();
   if (all_.size() != n) {
     all_.resize(n);
     for (std::size_t i = 0; i < n; ++i) all_[i] = static_cast<AttributeId>(i);
   }
-  return counting_.raw_closure({all_.data(), all_.data() + n}, seed, budget,
-                               result);
+  counting_.raw_closure({all_.data(), all_.data() + n}, seed,
+                        CountingClosure::kNoBudget, result);
 }
 
 bool ComponentClosures::from_whole_closure(AttributeSet target,

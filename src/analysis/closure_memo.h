@@ -85,9 +85,6 @@ class ComponentClosures {
     return done;
   }
 
-  // See CountingClosure::restrict_to.
-  void restrict_to(const Mask* allowed) { counting_.restrict_to(allowed); }
-
   // The counting closure itself, unmemoized (see CountingClosure).
   bool raw_closure(AttributeSet target, const Mask& seed, std::size_t budget,
                    Mask* result) {
@@ -108,13 +105,8 @@ class ComponentClosures {
   }
 
   // Sets *result to the whole closure of `seed`, a mask over every
-  // attribute's id, as a mask of the same size; held to `budget`, it may
-  // give up and return false.
-  bool whole_closure(const Mask& seed, Mask* result,
-                     std::size_t budget = CountingClosure::kNoBudget);
-
-  // How many list entries every closure so far has walked.
-  std::size_t total_walked() const { return counting_.total_walked(); }
+  // attribute's id, as a mask of the same size.
+  void whole_closure(const Mask& seed, Mask* result);
 
   const AnalysisIndex& index() const { return index_; }
 

@@ -87,10 +87,6 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
   // dependency adds: once it holds every one of them in a small target, it
   // stops, and a target name that nothing adds costs no walk to the end.
   const bool marked = size <= kMarkedTarget;
-  auto can_reach = [this](AttributeId id) {
-    return index_.can_be_added(id) &&
-           (allowed_ == nullptr || mask_test(allowed_->data(), id));
-  };
   std::size_t reachable = size;
   if (marked) {
     reachable = 0;
@@ -98,7 +94,7 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
       const AttributeId id = target.first[p];
       in_target_[id] = stamp;
       position_[id] = static_cast<std::uint32_t>(p);
-      if (can_reach(id)) ++reachable;
+      if (index_.can_be_added(id)) ++reachable;
     }
   }
   auto seed_with = [&](std::size_t p) {
@@ -106,7 +102,7 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
     in_closure_[id] = stamp;
     queue_.push_back(id);
     ++covered;
-    if (marked && !can_reach(id)) ++reachable;
+    if (marked && !index_.can_be_added(id)) ++reachable;
   };
   if (seed == nullptr) {
     seed_with(position);
@@ -243,14 +239,12 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
         if (covered == reachable) {
           const std::size_t walked = static_cast<std::size_t>(k + 1 - (led.first + from));
           last_walked_ += walked;
-          total_walked_ += walked;
           return true;
         }
       }
     }
     const std::size_t walked = static_cast<std::size_t>(k - (led.first + from));
     last_walked_ += walked;
-    total_walked_ += walked;
     budget -= walked;
     if (k != cut) return false;  // the budget is spent
     if (cut != led.last) {

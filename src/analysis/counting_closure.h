@@ -43,15 +43,8 @@ class CountingClosure {
   bool raw_closure(AttributeSet target, const Mask& seed, std::size_t budget,
                    Mask* result);
 
-  // Until unrestricted, every closure asked is of a seed inside `allowed`
-  // (a mask over every attribute's id that holds a closure): a small
-  // target's names outside it can never be reached, and a closure stops
-  // once it holds the rest. Null lifts it.
-  void restrict_to(const Mask* allowed) { allowed_ = allowed; }
-
-  // How many list entries the last closure walked, and all of them.
+  // How many list entries the last closure walked.
   std::size_t last_walked() const { return last_walked_; }
-  std::size_t total_walked() const { return total_walked_; }
 
   // Closes the attribute at `position` of `target` alone, as above, and
   // sets *all to whether its closure holds all of `target`; costs no more
@@ -118,8 +111,6 @@ class CountingClosure {
   };
   std::vector<Rest> deferred_;
   std::size_t last_walked_ = 0;
-  std::size_t total_walked_ = 0;
-  const Mask* allowed_ = nullptr;
 };
 
 #endif  // FDPRESERVE_ANALYSIS_COUNTING_CLOSURE_H_

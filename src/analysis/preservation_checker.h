@@ -30,7 +30,7 @@ class PreservationChecker {
   PreservationChecker(const AnalysisIndex& index, const AnalysisTuning& tuning)
       : closures_(index, tuning),
         saturation_(&closures_, tuning),
-        worklist_(index, &closures_, &saturation_, tuning) {}
+        worklist_(index, &saturation_, tuning.first_stamp) {}
   PreservationChecker(const PreservationChecker&) = delete;
   PreservationChecker& operator=(const PreservationChecker&) = delete;
 

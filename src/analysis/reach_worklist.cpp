@@ -3,15 +3,9 @@
 
 #include "fdpreserve/stamps.h"
 
-ReachWorklist::ReachWorklist(const AnalysisIndex& index,
-                             ComponentClosures* closures,
-                             Saturation* saturation,
-                             const AnalysisTuning& tuning)
-    : index_(index),
-      closures_(*closures),
-      saturation_(*saturation),
-      bound_after_walked_(tuning.bound_after_walked),
-      stamp_(tuning.first_stamp) {}
+ReachWorklist::ReachWorklist(const AnalysisIndex& index, Saturation* saturation,
+                             std::uint32_t first_stamp)
+    : index_(index), saturation_(*saturation), stamp_(first_stamp) {}
 
 bool ReachWorklist::preserves(const Dependency& dependency) {
   return grow(dependency, true, true, nullptr, nullptr);
@@ -75,33 +69,7 @@ bool ReachWorklist::grow(const Dependency& dependency, bool stop_at_goal,
   const std::uint32_t none = static_cast<std::uint32_t>(-1);
   for (AttributeId id : dependency.left) enqueue_components_of(id, none);
 
-  bool bounded = false;
-  bool lost = false;
-  const std::size_t walked_before = closures_.total_walked();
-  std::size_t bound_after = bound_after_walked_;
   for (std::size_t head = 0; head < worklist_.size(); ++head) {
-    const std::size_t walked = closures_.total_walked() - walked_before;
-    if (!bounded && walked >= bound_after) {
-      // A long test: Z lies inside the closure of the left side; a right
-      // side outside it is lost, and closures inside components stop at
-      // it.
-      const std::size_t n = index_.attribute_count();
-      mask_clear(&left_seed_, n);
-      for (AttributeId id : dependency.left) mask_set(left_seed_.data(), id);
-      if (closures_.whole_closure(left_seed_, &left_closure_,
-                                  kBoundBudget * walked)) {
-        if (shortcuts) {
-          for (AttributeId id : dependency.right) {
-            if (!mask_test(left_closure_.data(), id)) lost = true;
-          }
-          if (lost) break;
-        }
-        closures_.restrict_to(&left_closure_);
-        bounded = true;
-      } else {
-        bound_after = 2 * walked;
-      }
-    }
     const std::uint32_t c = worklist_[head];
     queued_[c] = 0;
     AttributeSet r = component_at(decomposition, c);
@@ -135,8 +103,7 @@ bool ReachWorklist::grow(const Dependency& dependency, bool stop_at_goal,
       });
     }
   }
-  if (bounded) closures_.restrict_to(nullptr);
   for (std::uint32_t c : worklist_) queued_[c] = 0;
   last_visits_ = worklist_.size();
-  return !lost && missing == 0;
+  return missing == 0;
 }

@@ -21,7 +21,6 @@
 
 #include "analysis/analysis_index.h"
 #include "analysis/saturation.h"
-#include "analysis/tuning_internal.h"
 #include "fdpreserve/bit_mask.h"
 #include "fdpreserve/derivation.h"
 #include "fdpreserve/schema.h"
@@ -29,10 +28,10 @@
 class ReachWorklist {
  public:
   // Scratch for the lists of `index`, closing components through
-  // *saturation, whose closures are *closures; it must outlive none of
-  // them. Its stamps start after `first_stamp`.
-  ReachWorklist(const AnalysisIndex& index, ComponentClosures* closures,
-                Saturation* saturation, const AnalysisTuning& tuning);
+  // *saturation; it must outlive neither. Its stamps start after
+  // `first_stamp`.
+  ReachWorklist(const AnalysisIndex& index, Saturation* saturation,
+                std::uint32_t first_stamp);
 
   // Grows Z for `dependency` and returns whether Z holds its right side,
   // trying the shortcuts first and stopping as soon as it knows.
@@ -53,20 +52,8 @@ class ReachWorklist {
   bool grow(const Dependency& dependency, bool stop_at_goal, bool shortcuts,
             std::vector<AttributeId>* z, std::vector<DerivationStep>* steps);
 
-  // Once the closures of one dependency's test have walked
-  // bound_after_walked_ list entries (see AnalysisTuning), the closure of
-  // its left side is taken, held to a few times what they walked (and
-  // tried again each time they have walked as much again): Z never leaves
-  // it, so the right side must lie in it, and no closure needs to look
-  // past it.
-  static constexpr std::size_t kBoundBudget = 4;
-
   const AnalysisIndex& index_;
-  ComponentClosures& closures_;
   Saturation& saturation_;
-  std::size_t bound_after_walked_;
-  Mask left_closure_;
-  Mask left_seed_;
   std::uint32_t stamp_;
   std::vector<std::uint32_t> in_z_;      // per attribute
   std::vector<std::uint32_t> in_right_;  // per attribute: in Y, not in X

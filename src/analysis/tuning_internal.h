@@ -31,9 +31,6 @@ struct AnalysisTuning {
   // keeps none, so that the shortcut is never taken.
   static constexpr std::size_t kAutomatic = static_cast<std::size_t>(-1);
   std::size_t saturation_run_limit = kAutomatic;
-  // Once the closures of one dependency's test have walked this many list
-  // entries, the closure of its left side bounds the rest of the test.
-  std::size_t bound_after_walked = std::size_t{1} << 12;
   // The generation stamps of the scratch arrays start after this value.
   std::uint32_t first_stamp = 0;
   // The index gives no thread a slice of fewer dependencies than this.
