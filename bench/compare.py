@@ -7,7 +7,8 @@ median wall times, peak resident set sizes and the ratios the targets are
 stated in.
 
     bench/compare.py [--build build] [--runs 5] [--reference-runs 3]
-                     [--baseline OTHER_BUILD] [--shuffle]
+                     [--baseline OTHER_BUILD] [--shuffle] [--shapes A,B]
+                     [--skip-shapes] [--skip-companion]
 
 With --baseline, the tool and the full count of another build (an earlier
 commit, say) run beside this build's on every workload, in the same rounds,
@@ -82,6 +83,8 @@ def main():
                         help="only the workloads, not the hostile shapes")
     parser.add_argument("--skip-companion", action="store_true",
                         help="not the companion's modes against their floors")
+    parser.add_argument("--shapes", help="only these hostile shapes, "
+                        "comma-separated")
     parser.add_argument("--shuffle", action="store_true",
                         help="every input with its lines in a random order")
     args = parser.parse_args()
@@ -300,7 +303,10 @@ def run_shapes(args, tool, generate, programs, tmp):
           f"{'echo s':>9} {'ratio':>6} {'/written':>8} {'peak RSS':>9} "
           f"{'RSS cap':>9}")
     failures = 0
+    chosen = set(args.shapes.split(",")) if args.shapes else None
     for name, gen, size in SHAPES:
+        if chosen is not None and name not in chosen:
+            continue
         for factor in FACTORS:
             n = max(int(size * factor), 2)
             written = None
