@@ -207,8 +207,8 @@ std::string grid_workload(int n, unsigned long seed) {
         tail += name(r, c) + "->" + name(r, c - 1) + "\n";
       }
       if (r > 0 || c > 0) {
-        tail += name(r, c) + "->" + name(pick(rng, 0, r), pick(rng, 0, c)) +
-                "\n";
+        tail +=
+            name(r, c) + "->" + name(pick(rng, 0, r), pick(rng, 0, c)) + "\n";
       }
     }
   }
@@ -216,7 +216,7 @@ std::string grid_workload(int n, unsigned long seed) {
 }
 
 std::string near_components_workload(int components, int names,
-                                      long dependencies, unsigned long seed) {
+                                     long dependencies, unsigned long seed) {
   Rng rng(seed);
   // Names drawn within a window around a centre, so that components and
   // dependencies overlap their neighbours.
@@ -231,7 +231,7 @@ std::string near_components_workload(int components, int names,
   std::string out;
   for (int i = 0; i < components; ++i) {
     out += join(near(5, static_cast<int>(static_cast<long>(i) * names /
-                                          components)),
+                                         components)),
                 "n") +
            "\n";
   }
@@ -246,8 +246,7 @@ std::string near_components_workload(int components, int names,
   return out;
 }
 
-std::string far_chain_workload(int k, int far, int copies,
-                               unsigned long seed) {
+std::string far_chain_workload(int k, int far, int copies, unsigned long seed) {
   Rng rng(seed);
   auto name = [](const char* prefix, int i) {
     return prefix + std::to_string(i);

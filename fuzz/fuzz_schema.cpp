@@ -191,9 +191,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   check(count_preserved(schema.decomposition, schema.dependencies) == count);
   // The same lists with their lines and names in another order: the same
   // verdicts and the same Z, renamed.
-  const ReorderedLists other = reorder(schema.decomposition,
-                                       schema.dependencies,
-                                       schema.names.count(), size);
+  const ReorderedLists other = reorder(
+      schema.decomposition, schema.dependencies, schema.names.count(), size);
   Analysis reordered(other.decomposition, other.dependencies);
   for (std::size_t i = 0; i < deps; ++i) {
     const std::size_t at = other.dependency_at[i];

@@ -191,7 +191,9 @@ TEST(Differential, FarChains) {
 // saturation runs as kept by default and spent after a few: every
 // dependency keeps its verdict and its Z, the names renamed.
 TEST(Differential, ReorderedLinesAndNames) {
-  const Generator generators[] = {small_input, chain_input, hostile_input,
+  const Generator generators[] = {small_input,
+                                  chain_input,
+                                  hostile_input,
                                   random_inputs::hub_input,
                                   random_inputs::grid_input,
                                   random_inputs::far_chain_input};
@@ -201,8 +203,8 @@ TEST(Differential, ReorderedLinesAndNames) {
     SchemaInput schema = read_text(text);
     Analysis analysis(schema.decomposition, schema.dependencies);
     const ReorderedLists other =
-        reorder(schema.decomposition, schema.dependencies,
-                schema.names.count(), static_cast<std::uint64_t>(i));
+        reorder(schema.decomposition, schema.dependencies, schema.names.count(),
+                static_cast<std::uint64_t>(i));
     AnalysisTuning tuning;
     if (i % 2 == 1) tuning.saturation_run_limit = 3;
     Analysis reordered = AnalysisInternal::tuned(

@@ -1,6 +1,8 @@
 // The companion's findings as one thread and as several write them: the
 // same bytes, drained in blocks or kept whole, and a failed drain ends the
 // run on any number of threads.
+#include "tools/explain/explanation.h"
+
 #include <gtest/gtest.h>
 
 #include <cstddef>
@@ -10,7 +12,6 @@
 #include "random_inputs.h"
 #include "test_support.h"
 #include "tools/common/messages.h"
-#include "tools/explain/explanation.h"
 
 namespace {
 
@@ -23,8 +24,9 @@ std::string many_findings() {
   const std::size_t end = text.find("\n\n");
   std::string head = text.substr(0, end + 2);
   std::string body = text.substr(end + 2);
-  for (int i = 0; i < 8; ++i) head.insert(0, "A" + std::to_string(i) + ",A" +
-                                                std::to_string(i + 1) + "\n");
+  for (int i = 0; i < 8; ++i)
+    head.insert(0,
+                "A" + std::to_string(i) + ",A" + std::to_string(i + 1) + "\n");
   while (body.size() < 200000) {
     body += random_inputs::hub_input(rng);
     body += "A0->A8\nA8->A7\nA3->A2\nA1->A0,H\n\n";
@@ -41,7 +43,7 @@ struct Written {
 };
 
 Written run(const ExplainOptions& options, std::size_t threads, bool drain,
-        std::size_t fail_after = static_cast<std::size_t>(-1)) {
+            std::size_t fail_after = static_cast<std::size_t>(-1)) {
   ExplainInput input;
   EXPECT_EQ(read_explain_bytes(many_findings(), &input), nullptr);
   Written result;
@@ -70,7 +72,8 @@ TEST(Explanation, SameBytesOnOneThreadAndMany) {
   const struct {
     const char* name;
     ExplainOptions options;
-  } cases[] = {{"--why", why}, {"--json", json}, {"--json --normal-forms", both}};
+  } cases[] = {
+      {"--why", why}, {"--json", json}, {"--json --normal-forms", both}};
   for (const auto& c : cases) {
     const Written one = run(c.options, 1, false);
     ASSERT_EQ(one.message, nullptr) << c.name;

@@ -308,17 +308,20 @@ inline std::string grid_input(Rng& rng) {
     for (std::size_t c = 0; c < columns; ++c) {
       if (r > 0 && pick(rng, 0, 9) != 0) {
         text += name(r, c) + "," + name(r - 1, c) + "\n";
-        if (pick(rng, 0, 9) != 0) lines.push_back(name(r, c) + "->" + name(r - 1, c));
+        if (pick(rng, 0, 9) != 0)
+          lines.push_back(name(r, c) + "->" + name(r - 1, c));
       }
       if (c > 0 && pick(rng, 0, 9) != 0) {
         text += name(r, c) + "," + name(r, c - 1) + "\n";
-        if (pick(rng, 0, 9) != 0) lines.push_back(name(r, c) + "->" + name(r, c - 1));
+        if (pick(rng, 0, 9) != 0)
+          lines.push_back(name(r, c) + "->" + name(r, c - 1));
       }
       if (pick(rng, 0, 2) == 0) {
         const bool past = pick(rng, 0, 5) == 0;
-        lines.push_back(name(r, c) + "->" +
-                        name(past ? pick(rng, 0, rows - 1) : pick(rng, 0, r),
-                             past ? pick(rng, 0, columns - 1) : pick(rng, 0, c)));
+        lines.push_back(
+            name(r, c) + "->" +
+            name(past ? pick(rng, 0, rows - 1) : pick(rng, 0, r),
+                 past ? pick(rng, 0, columns - 1) : pick(rng, 0, c)));
       }
     }
   }

@@ -100,7 +100,8 @@ AnalysisIndex::AnalysisIndex(const Decomposition& decomposition,
       on_right_[single[k]] = 1;
       continue;
     }
-    for (AttributeId id : dependency_at(dependencies, adding_dependency(k)).right) {
+    for (AttributeId id :
+         dependency_at(dependencies, adding_dependency(k)).right) {
       on_right_[id] = 1;
     }
   }

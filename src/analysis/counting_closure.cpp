@@ -196,9 +196,8 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
     const std::size_t longest = queue_.size() + kWaitGap;
     if (static_cast<std::size_t>(cut - k) >= kLongRest &&
         left_sizes[cut[-1]] > longest) {
-      cut = std::partition_point(k, cut, [&](std::uint32_t d) {
-        return left_sizes[d] <= longest;
-      });
+      cut = std::partition_point(
+          k, cut, [&](std::uint32_t d) { return left_sizes[d] <= longest; });
     }
     const std::uint32_t* last = cut;
     if (static_cast<std::size_t>(last - k) > budget) last = k + budget;
@@ -237,7 +236,8 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
       if (fires) {
         fire(d);
         if (covered == reachable) {
-          const std::size_t walked = static_cast<std::size_t>(k + 1 - (led.first + from));
+          const std::size_t walked =
+              static_cast<std::size_t>(k + 1 - (led.first + from));
           last_walked_ += walked;
           return true;
         }

@@ -149,8 +149,8 @@ struct Analysis::Rep {
                 decomposition, dependencies, 0, thread_count(options.threads),
                 tuning.min_dependencies_per_slice),
             options, tuning) {}
-  Rep(std::shared_ptr<const AnalysisIndex> shared, const AnalysisOptions& options,
-      const AnalysisTuning& tuning)
+  Rep(std::shared_ptr<const AnalysisIndex> shared,
+      const AnalysisOptions& options, const AnalysisTuning& tuning)
       : shared_index(std::move(shared)),
         index(*shared_index),
         checker(index, tuning),
@@ -196,8 +196,8 @@ Analysis& Analysis::operator=(Analysis&&) noexcept = default;
 std::vector<Analysis> Analysis::helpers(std::size_t count) const {
   std::vector<Analysis> made;
   if (count == 0) return made;
-  const AnalysisTuning shared = thread_tuning(
-      rep_->tuning, count + 1, rep_->index.attribute_count());
+  const AnalysisTuning shared =
+      thread_tuning(rep_->tuning, count + 1, rep_->index.attribute_count());
   AnalysisOptions options = rep_->options;
   options.threads = 1;
   made.reserve(count);

@@ -85,15 +85,16 @@ MaskWord Saturation::single_reach(std::uint32_t c, std::size_t position) {
     single_known_.assign(names, 0);
   }
   const std::size_t at =
-      static_cast<std::size_t>(r.first -
-                               SchemaListsInternal::ids(decomposition_).data()) +
+      static_cast<std::size_t>(
+          r.first - SchemaListsInternal::ids(decomposition_).data()) +
       position;
   if (!single_known_[at]) {
     // A probe that gives up is a no for now, and is tried again later. It
     // may walk the attribute's own list whole, whatever order that list
     // is in, and a few entries for each name besides.
-    const std::size_t budget = probe_budget_ * (r.size() + 1) +
-                               index_.dependencies_led_by(r.first[position]).size();
+    const std::size_t budget =
+        probe_budget_ * (r.size() + 1) +
+        index_.dependencies_led_by(r.first[position]).size();
     if (!closures_.single_closure(r, position, budget, &single_result_)) {
       return 0;
     }

@@ -89,9 +89,10 @@ void Saturation::make_graph() {
   grouped_.clear();
   group_starts_.assign(1, 0);
   for (std::size_t g = finished_starts.size() - 1; g-- > 0;) {
-    grouped_.insert(grouped_.end(),
-                    finished.begin() + static_cast<std::ptrdiff_t>(finished_starts[g]),
-                    finished.begin() + static_cast<std::ptrdiff_t>(finished_starts[g + 1]));
+    grouped_.insert(
+        grouped_.end(),
+        finished.begin() + static_cast<std::ptrdiff_t>(finished_starts[g]),
+        finished.begin() + static_cast<std::ptrdiff_t>(finished_starts[g + 1]));
     group_starts_.push_back(grouped_.size());
   }
   carried_.assign(nodes * (kTogether / kMaskWordBits), 0);
@@ -133,7 +134,8 @@ void Saturation::carry_together(MaskWord* reached) {
     if (any == 0) continue;
     for (std::size_t m = 0; m < size; ++m) {
       const std::uint32_t v = members[m];
-      for (std::size_t w = 0; w < kWords; ++w) carried_[v * kWords + w] = together[w];
+      for (std::size_t w = 0; w < kWords; ++w)
+        carried_[v * kWords + w] = together[w];
       for (std::size_t e = edge_starts_[v]; e < edge_starts_[v + 1]; ++e) {
         MaskWord* to = carried_.data() + edges_[e] * kWords;
         for (std::size_t w = 0; w < kWords; ++w) to[w] |= together[w];

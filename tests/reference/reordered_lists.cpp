@@ -59,7 +59,8 @@ ReorderedLists reorder(const Decomposition& decomposition,
       SchemaListsInternal::left_sizes(&list).push_back(
           SchemaListsInternal::kLongLeft);
       SchemaListsInternal::long_lefts(&list).emplace_back(
-          static_cast<std::uint32_t>(k), static_cast<std::uint32_t>(left.size()));
+          static_cast<std::uint32_t>(k),
+          static_cast<std::uint32_t>(left.size()));
     } else {
       SchemaListsInternal::left_sizes(&list).push_back(
           static_cast<std::uint8_t>(left.size()));

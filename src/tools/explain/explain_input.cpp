@@ -140,14 +140,13 @@ const char* read_explain_input(const char* path, bool keep_lines,
   bool lines_read = true;
   LineDigest again;
   auto parse = [&] {
-    opened = read_schema_file(path, FileReadOptions(), &input->schema,
-                              &input->seen);
+    opened =
+        read_schema_file(path, FileReadOptions(), &input->schema, &input->seen);
   };
   if (input->complete) {
     input->lines.bytes.reserve(static_cast<std::size_t>(input->version.size));
-    side_by_side(parse, [&] {
-      lines_read = read_lines(path, &input->lines, &again);
-    });
+    side_by_side(parse,
+                 [&] { lines_read = read_lines(path, &input->lines, &again); });
   } else {
     parse();
   }
@@ -156,9 +155,8 @@ const char* read_explain_input(const char* path, bool keep_lines,
   // Every answer is for one version of the file: one that two reads agree
   // on, and that was not written to from before the first to after the
   // second (a writer that keeps at it could tear both reads alike).
-  if (input->complete &&
-      (!lines_read || !(again == input->seen) ||
-       !(version_of(path) == input->version))) {
+  if (input->complete && (!lines_read || !(again == input->seen) ||
+                          !(version_of(path) == input->version))) {
     return kInputNotRead;
   }
   return nullptr;
@@ -226,13 +224,14 @@ bool digest_part(const char* path, std::uint64_t begin, std::uint64_t end,
     const char* first = block.data();
     const char* last = first + n;
     for (const char* p = first; p < last;) {
-      const char* feed =
-          static_cast<const char*>(std::memchr(p, '\n', static_cast<std::size_t>(last - p)));
+      const char* feed = static_cast<const char*>(
+          std::memchr(p, '\n', static_cast<std::size_t>(last - p)));
       if (feed == nullptr) {
         if (!skipping) partial.append(p, last);
         break;
       }
-      const std::uint64_t next = at + static_cast<std::uint64_t>(feed + 1 - first);
+      const std::uint64_t next =
+          at + static_cast<std::uint64_t>(feed + 1 - first);
       if (skipping) {
         skipping = false;
       } else {
@@ -260,13 +259,14 @@ bool digest_part(const char* path, std::uint64_t begin, std::uint64_t end,
 // read in parts on several threads; false when it could not be read.
 bool digest_in_parts(const char* path, std::uint64_t size, LineDigest* digest) {
   constexpr std::uint64_t kPart = std::uint64_t{1} << 21;
-  const std::size_t parts = static_cast<std::size_t>(std::clamp<std::uint64_t>(
-      size / kPart, 1, thread_count(0)));
+  const std::size_t parts = static_cast<std::size_t>(
+      std::clamp<std::uint64_t>(size / kPart, 1, thread_count(0)));
   std::vector<LineDigest> digests(parts);
   std::vector<char> read(parts, 0);
   run_jobs(parts, [&](std::size_t k) {
     const std::uint64_t begin = size * k / parts;
-    const std::uint64_t end = k + 1 == parts ? UINT64_MAX : size * (k + 1) / parts;
+    const std::uint64_t end =
+        k + 1 == parts ? UINT64_MAX : size * (k + 1) / parts;
     read[k] = digest_part(path, begin, end, &digests[k]) ? 1 : 0;
   });
   *digest = LineDigest();

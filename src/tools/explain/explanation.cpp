@@ -179,9 +179,8 @@ const char* explain(const ExplainOptions& options, std::size_t threads,
     const char* changed = nullptr;
     std::thread beside;
     try {
-      beside = std::thread([&changed, input] {
-        changed = check_unchanged(*input);
-      });
+      beside =
+          std::thread([&changed, input] { changed = check_unchanged(*input); });
     } catch (const std::system_error&) {
       changed = check_unchanged(*input);
     }
@@ -206,8 +205,8 @@ const char* explain(const ExplainOptions& options, std::size_t threads,
   // Every dependency shown, and no one to tell of each as it goes: the
   // findings are examined on several threads, written out in order.
   const std::size_t helpers = thread_count(threads);
-  const bool in_blocks = all_shown && !examined && helpers > 1 &&
-                         total >= 2 * kFindingsBlock;
+  const bool in_blocks =
+      all_shown && !examined && helpers > 1 && total >= 2 * kFindingsBlock;
   if (in_blocks) {
     std::vector<Analysis> analyses = analysis.helpers(helpers);
     if (!examine_in_blocks(options, *input, order.get(), &analyses, output,

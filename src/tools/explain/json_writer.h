@@ -30,8 +30,7 @@ class JsonWriter : public FindingsWriter {
  public:
   // A writer that goes on after `written` dependencies another wrote. With
   // `order`, which must outlive the writer, names sort by it.
-  explicit JsonWriter(std::size_t written = 0,
-                      const NameOrder* order = nullptr)
+  explicit JsonWriter(std::size_t written = 0, const NameOrder* order = nullptr)
       : written_(written), order_(order) {}
 
   void begin(std::string* out) override;

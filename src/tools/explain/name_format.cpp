@@ -77,7 +77,8 @@ void NameOrder::append_json(const std::vector<AttributeId>& ids,
   *out += '[';
   sorted_apply(ids.data(), ids.size(), [this, out](AttributeId id, bool first) {
     if (!first) *out += ',';
-    out->append(json_, json_starts_[id], json_starts_[id + 1] - json_starts_[id]);
+    out->append(json_, json_starts_[id],
+                json_starts_[id + 1] - json_starts_[id]);
   });
   *out += ']';
 }

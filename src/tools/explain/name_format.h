@@ -35,8 +35,7 @@ class NameOrder {
               std::string* out) const;
   // Appends the names of `ids` as a JSON list of strings, sorted byte by
   // byte; only for an order made with `json`.
-  void append_json(const std::vector<AttributeId>& ids,
-                   std::string* out) const;
+  void append_json(const std::vector<AttributeId>& ids, std::string* out) const;
   // format() of component `c`, made once.
   const std::string& component(std::size_t c) const { return components_[c]; }
 
