@@ -284,11 +284,15 @@ const char* check_unchanged(const ExplainInput& input) {
   if (!digest_in_parts(input.path, input.version.size, &again)) {
     return kInputNotRead;
   }
-  // The reader hands on up to two empty reads past the last line.
+  // The reader hands on up to two empty reads past the last line: empty
+  // lines that point at bytes, as the reader's do.
   if (input.seen.count < again.count || input.seen.count - again.count > 2) {
     return kInputNotRead;
   }
-  while (again.count < input.seen.count) again.add(std::string_view());
+  static const char kNothing[] = "";
+  while (again.count < input.seen.count) {
+    again.add(std::string_view(kNothing, 0));
+  }
   if (!(again == input.seen) || !(version_of(input.path) == input.version)) {
     return kInputNotRead;
   }
