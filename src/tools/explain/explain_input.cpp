@@ -291,7 +291,7 @@ const char* check_unchanged(const ExplainInput& input) {
   }
   static const char kNothing[] = "";
   while (again.count < input.seen.count) {
-    again.add(std::string_view(kNothing, 0));
+    again.add(std::string_view(kNothing));
   }
   if (!(again == input.seen) || !(version_of(input.path) == input.version)) {
     return kInputNotRead;
