@@ -12,8 +12,9 @@
 
 namespace {
 
-// The fast chase's verdict and whole final tableau must be the literal
-// one's, column by column.
+// The fast chase's verdict must be the literal one's, and for a lossy join
+// its whole final tableau too, column by column; a lossless join's tableau
+// is not kept.
 void expect_same_chase(const std::string& text) {
   SchemaInput schema = read_text(text);
   JoinTableau tableau;
@@ -25,6 +26,9 @@ void expect_same_chase(const std::string& text) {
   ASSERT_EQ(join.lossless, expected.lossless) << show(text);
   if (join.lossless) {
     EXPECT_EQ(join.row, expected.row) << show(text);
+    EXPECT_TRUE(tableau.columns.empty() && tableau.symbols.empty())
+        << show(text);
+    return;
   }
   ASSERT_EQ(tableau.columns.size(), expected.symbols.size()) << show(text);
   const std::size_t rows = component_count(schema.decomposition);
@@ -103,24 +107,36 @@ TEST(LosslessJoin, AgreesWithTheLiteralChase) {
 }
 
 // Past the cells kept in plain arrays, a column that every row comes to
-// agree on is kept as one symbol: components H,A_i with H -> A_i make every
-// cell distinguished.
+// agree on is kept as one symbol: components H,A_i with ->H and H -> A_i
+// make the columns of H and every A_i distinguished in every row, while
+// X,Y and Z,W keep the join lossy.
 TEST(LosslessJoin, EveryRowAgreesPastThePlainArrays) {
   constexpr int kRows = 2100;  // (rows + 1) * columns cells, past 2^22
-  std::string components, dependencies;
+  std::string components, dependencies = "->H\n";
   for (int i = 0; i < kRows; ++i) {
     components += "H,A" + std::to_string(i) + "\n";
     dependencies += "H->A" + std::to_string(i) + "\n";
   }
-  SchemaInput schema = read_text(components + "\n" + dependencies);
+  SchemaInput schema = read_text(components + "X,Y\nZ,W\n\n" + dependencies);
   JoinTableau tableau;
   LosslessJoin join =
       chase_lossless_join(schema.decomposition, schema.dependencies, &tableau);
-  EXPECT_TRUE(join.lossless);
-  EXPECT_EQ(join.row, 0u);
-  ASSERT_EQ(tableau.symbols.size(), std::size_t{kRows} * (kRows + 1));
-  for (std::uint32_t symbol : tableau.symbols) {
-    ASSERT_EQ(symbol, JoinTableau::kDistinguished);
+  EXPECT_FALSE(join.lossless);
+  const std::size_t width = tableau.columns.size();
+  ASSERT_EQ(width, std::size_t{kRows} + 5);
+  ASSERT_EQ(tableau.symbols.size(), (std::size_t{kRows} + 2) * width);
+  for (std::size_t j = 0; j < width; ++j) {
+    const std::string name(schema.names.name(tableau.columns[j]));
+    for (std::size_t r = 0; r < kRows + 2; ++r) {
+      const std::uint32_t symbol = tableau.symbols[r * width + j];
+      // X and Y belong to row kRows alone, Z and W to the last row.
+      const bool own = name == "X" || name == "Y"   ? r == kRows
+                       : name == "Z" || name == "W" ? r == kRows + 1
+                                                    : true;
+      const std::uint32_t want =
+          own ? JoinTableau::kDistinguished : static_cast<std::uint32_t>(r);
+      ASSERT_EQ(symbol, want) << name << " row " << r;
+    }
   }
 }
 

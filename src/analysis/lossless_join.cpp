@@ -128,7 +128,7 @@ class ChaseSymbols {
 
 LosslessJoin chase_lossless_join(const Decomposition& decomposition,
                                  const DependencyList& dependencies,
-                                 JoinTableau* tableau) {
+                                 JoinTableau* tableau, KeepTableau keep) {
   const AnalysisIndex index(decomposition, dependencies);
   const std::size_t rows = component_count(decomposition);
   const std::size_t columns = index.attribute_count();
@@ -167,8 +167,49 @@ LosslessJoin chase_lossless_join(const Decomposition& decomposition,
   for (std::size_t k = 0; k < n; ++k) {
     worklist.push_back(static_cast<std::uint32_t>(k));
   }
-  // Joins the symbols of `group` in every column of `right`, and queues
-  // the dependencies led by a column that changed.
+  std::vector<std::uint32_t> all_rows(rows);
+  for (std::size_t r = 0; r < rows; ++r) {
+    all_rows[r] = static_cast<std::uint32_t>(r);
+  }
+  // A dependency with one name on the left, A -> Y, is visited once; from
+  // then on every two rows whose symbols in A become one are made one in
+  // Y at once, so that each class of A lies in one class of each name of
+  // Y. Such merges wait in `merges`: the column and the two rows, or
+  // kEveryRow when the column became one symbol as a whole.
+  constexpr std::uint32_t kEveryRow = 0xFFFFFFFFu;
+  struct Merge {
+    AttributeId column;
+    std::uint32_t r1, r2;
+  };
+  std::vector<Merge> merges;
+  std::vector<std::uint8_t> one_left(n, 0);
+  for (std::size_t k = 0; k < n; ++k) {
+    one_left[k] =
+        dependency_at(dependencies, index.adding_dependency(k)).left.size() ==
+        1;
+  }
+  // Queues the dependencies with longer left sides led by `a`, which just
+  // changed.
+  auto changed_column = [&](AttributeId a) {
+    for (std::uint32_t i : index.dependencies_led_by(a)) {
+      if (!queued[i] && !one_left[i]) {
+        queued[i] = 1;
+        worklist.push_back(i);
+      }
+    }
+  };
+  // Makes the symbols of rows r1 and r2 one in column `a`; true when they
+  // were two.
+  auto join = [&](AttributeId a, std::uint32_t r1, std::uint32_t r2) {
+    if (!symbols.unite(a, r1, r2)) return false;
+    if (!symbols.whole(a)) {
+      if (symbols.list(a, r1)) listed[a].push_back(r1);
+      if (symbols.list(a, r2)) listed[a].push_back(r2);
+    }
+    merges.push_back({a, r1, r2});
+    return true;
+  };
+  // Joins the symbols of `group` in every column of `right`.
   // A group of every row makes a column one symbol as a whole: no cell of
   // it is kept, and every row of it may share its symbol.
   auto agree_on = [&](const std::vector<std::uint32_t>& group,
@@ -178,33 +219,44 @@ LosslessJoin chase_lossless_join(const Decomposition& decomposition,
       bool changed = false;
       if (every_row) {
         changed = symbols.unite_all(a);
-        if (changed) std::vector<std::uint32_t>().swap(listed[a]);
+        if (changed) {
+          std::vector<std::uint32_t>().swap(listed[a]);
+          merges.push_back({a, kEveryRow, kEveryRow});
+        }
       } else {
         for (std::size_t k = 1; k < group.size(); ++k) {
-          if (symbols.unite(a, group[0], group[k])) changed = true;
+          if (join(a, group[0], group[k])) changed = true;
         }
       }
-      if (!changed) continue;
-      if (!symbols.whole(a)) {
-        for (std::uint32_t row : group) {
-          if (symbols.list(a, row)) listed[a].push_back(row);
+      if (changed) changed_column(a);
+    }
+  };
+  // Carries the waiting merges through the dependencies with one name on
+  // the left.
+  auto carry_merges = [&]() {
+    while (!merges.empty()) {
+      const Merge m = merges.back();
+      merges.pop_back();
+      for (std::uint32_t i : index.dependencies_led_by(m.column)) {
+        if (!one_left[i]) continue;
+        const Dependency dep =
+            dependency_at(dependencies, index.adding_dependency(i));
+        if (m.r1 == kEveryRow) {
+          agree_on(all_rows, dep.right);
+          continue;
         }
-      }
-      for (std::uint32_t i : index.dependencies_led_by(a)) {
-        if (!queued[i]) {
-          queued[i] = 1;
-          worklist.push_back(i);
+        for (AttributeId a : dep.right) {
+          if (join(a, m.r1, m.r2)) changed_column(a);
         }
       }
     }
   };
 
-  std::vector<std::uint32_t> all_rows(rows), candidates, group;
-  for (std::size_t r = 0; r < rows; ++r) {
-    all_rows[r] = static_cast<std::uint32_t>(r);
-  }
+  std::vector<std::uint32_t> candidates, group;
   std::vector<std::uint32_t> keys, order;
-  for (std::size_t head = 0; head < worklist.size(); ++head) {
+  for (std::size_t head = 0;; ++head) {
+    carry_merges();
+    if (head == worklist.size()) break;
     const std::uint32_t k = worklist[head];
     queued[k] = 0;
     const Dependency dep =
@@ -280,10 +332,13 @@ LosslessJoin chase_lossless_join(const Decomposition& decomposition,
   }
   if (tableau != nullptr) {
     tableau->columns.clear();
+    tableau->symbols.clear();
+  }
+  if (tableau != nullptr &&
+      (!result.lossless || keep == KeepTableau::kAlways)) {
     for (std::size_t a = 0; a < columns; ++a) {
       if (used[a]) tableau->columns.push_back(static_cast<AttributeId>(a));
     }
-    tableau->symbols.clear();
     for (std::size_t r = 0; r < rows; ++r) {
       for (AttributeId a : tableau->columns) {
         const std::uint32_t root =

@@ -121,6 +121,7 @@ void run_findings(std::string_view bytes, const PageLimits& limits,
   progress("testing", 0, 0);
   ExplainOptions options;
   options.json = true;
+  options.lossless_tableau = true;
   TextOutput json;
   std::string rows;
   JsonWriter row_writer;

@@ -9,6 +9,9 @@ struct ExplainOptions {
   bool repair = false;        // a repaired input instead of the findings
   bool lossless = false;      // whether the join of the components is lossless
   bool normal_forms = false;  // the keys and normal form of every component
+  // Keep the chase's final tableau when the join is lossless too (the
+  // page draws it); no option sets it.
+  bool lossless_tableau = false;
   const char* input = nullptr;
 };
 

@@ -229,8 +229,10 @@ const char* explain(const ExplainOptions& options, std::size_t threads,
   }
   found->join_asked = options.json || options.lossless;
   if (found->join_asked) {
-    found->join.join = chase_lossless_join(input->schema.decomposition, list,
-                                           &found->join.tableau);
+    found->join.join = chase_lossless_join(
+        input->schema.decomposition, list, &found->join.tableau,
+        options.lossless_tableau ? KeepTableau::kAlways
+                                 : KeepTableau::kWhenLossy);
   }
   FormsFinding forms;
   if (options.normal_forms) {

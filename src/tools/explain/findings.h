@@ -31,7 +31,8 @@ Finding lost_finding(Analysis* analysis, const DependencyList& list,
 Finding examine(Analysis* analysis, const DependencyList& list,
                 std::size_t index, bool derive);
 
-// Whether the join is lossless, with the final tableau of the chase.
+// Whether the join is lossless, with the final tableau of the chase (kept
+// for a lossy join, and for a lossless one when the options ask).
 struct JoinFinding {
   LosslessJoin join;
   JoinTableau tableau;

@@ -17,7 +17,9 @@
 // visited once, and again each time a column of its left side changes
 // (at most once per row and column); a visit groups the rows that can
 // agree on X, which costs O(r log r) for r rows of the left side's
-// sparsest column. Nothing here fails except by running out of memory.
+// sparsest column; a dependency with one name on the left is visited
+// once, and then passes each merge of its left column on to its right
+// side as it happens. Nothing here fails except by running out of memory.
 #ifndef FDPRESERVE_LOSSLESS_JOIN_H_
 #define FDPRESERVE_LOSSLESS_JOIN_H_
 
@@ -45,10 +47,17 @@ struct JoinTableau {
   std::vector<std::uint32_t> symbols;
 };
 
+// Which final tableaux a chase hands back: a lossless join's row alone
+// shows its answer, and its tableau can hold far more cells than the input
+// has bytes.
+enum class KeepTableau { kWhenLossy, kAlways };
+
 // Chases the tableau of `decomposition` under `dependencies`. When
-// `tableau` is not null it is set to the final tableau.
+// `tableau` is not null it is set to the final tableau if `keep` asks for
+// it, else emptied.
 LosslessJoin chase_lossless_join(const Decomposition& decomposition,
                                  const DependencyList& dependencies,
-                                 JoinTableau* tableau);
+                                 JoinTableau* tableau,
+                                 KeepTableau keep = KeepTableau::kWhenLossy);
 
 #endif  // FDPRESERVE_LOSSLESS_JOIN_H_
