@@ -185,4 +185,48 @@ TEST(DependencyAnalysis, ClosureThroughLongListsOfWideLeftSides) {
   }
 }
 
+// closure_holds() answers by whole closures of words over up to 64 names
+// and by counting past them: both as the textbook closure, asked of random
+// parts of the names and goals of one to three names.
+TEST(DependencyAnalysis, ClosureHoldsOverFewNamesAndMany) {
+  random_inputs::Rng rng(17);
+  int held = 0, not_held = 0;
+  for (int i = 0; i < 400; ++i) {
+    const std::string text = i % 2 == 0 ? random_inputs::small_input(rng)
+                                        : random_inputs::wide_input(rng);
+    SchemaInput schema = read_text(text);
+    const std::size_t n = schema.names.count();
+    if (n == 0) continue;
+    Analysis analysis(schema.decomposition, schema.dependencies,
+                      AnalysisOptions());
+    const auto list = reference::from_lists(schema.names, schema.dependencies);
+    for (int ask = 0; ask < 20; ++ask) {
+      std::vector<AttributeId> set, goal;
+      for (AttributeId id = 0; id < n; ++id) {
+        if (random_inputs::pick(rng, 0, 3) == 0) set.push_back(id);
+      }
+      for (std::size_t k = random_inputs::pick(rng, 1, 3); k > 0; --k) {
+        goal.push_back(
+            static_cast<AttributeId>(random_inputs::pick(rng, 0, n - 1)));
+      }
+      std::sort(goal.begin(), goal.end());
+      goal.erase(std::unique(goal.begin(), goal.end()), goal.end());
+      const reference::AttributeSet want = reference::closure(
+          reference::names_of(schema.names,
+                              {set.data(), set.data() + set.size()}),
+          list);
+      const reference::AttributeSet goal_names = reference::names_of(
+          schema.names, {goal.data(), goal.data() + goal.size()});
+      const bool expected = std::includes(want.begin(), want.end(),
+                                          goal_names.begin(), goal_names.end());
+      EXPECT_EQ(analysis.closure_holds(set, goal), expected)
+          << show(text) << " set of " << set.size() << " names";
+      (expected ? held : not_held) += 1;
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(held, 500);
+  EXPECT_GT(not_held, 500);
+}
+
 }  // namespace

@@ -14,6 +14,7 @@
 #include "analysis/counting_closure.h"
 #include "analysis/preservation_checker.h"
 #include "analysis/tuning_internal.h"
+#include "analysis/word_closure.h"
 #include "fdpreserve/bit_mask.h"
 #include "fdpreserve/parallel_jobs.h"
 #include "schema/name_hash.h"
@@ -173,6 +174,10 @@ struct Analysis::Rep {
     }
   };
   std::unordered_map<std::vector<AttributeId>, Mask, SetHash> closures_of_sets;
+  // Over at most 64 ids, closure_holds() closes words instead, made when
+  // first asked.
+  std::unique_ptr<WordClosure> word_closure;
+  std::unordered_map<MaskWord, MaskWord> word_closures;
   // Scratch of derivation(), per attribute.
   std::vector<std::uint32_t> added_by;
   std::size_t closure_words = 0;
@@ -234,9 +239,23 @@ std::vector<DerivationStep> Analysis::derivation(std::size_t index) {
 bool Analysis::closure_holds(const std::vector<AttributeId>& set,
                              const std::vector<AttributeId>& goal) {
   if (set.empty()) return goal.empty();
+  Rep& rep = *rep_;
+  if (WordClosure::fits(rep.index)) {
+    if (!rep.word_closure) {
+      rep.word_closure = std::make_unique<WordClosure>(rep.index);
+    }
+    MaskWord seed = 0, want = 0;
+    for (AttributeId id : set) seed |= mask_bit(id);
+    for (AttributeId id : goal) want |= mask_bit(id);
+    auto found = rep.word_closures.find(seed);
+    if (found == rep.word_closures.end()) {
+      found =
+          rep.word_closures.emplace(seed, rep.word_closure->close(seed)).first;
+    }
+    return (want & ~found->second) == 0;
+  }
   // The whole closure of each set asked is kept, up to the memo's limit of
   // words: a repair asks of the same sets again and again.
-  Rep& rep = *rep_;
   const std::size_t n = rep.index.attribute_count();
   auto it = rep.closures_of_sets.find(set);
   if (it == rep.closures_of_sets.end()) {
