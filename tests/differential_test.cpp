@@ -186,6 +186,33 @@ TEST(Differential, Grids) { run_seeds(random_inputs::grid_input, 8, 60); }
 TEST(Differential, FarChains) {
   run_seeds(random_inputs::far_chain_input, 10, 400);
 }
+TEST(Differential, Dags) { run_seeds(random_inputs::dag_input, 12, 100); }
+
+// Every shape with the closures of all names found together at the first
+// probe, 256 names a pass, instead of one closure at a time.
+TEST(Differential, ClosuresOfEveryNameTogether) {
+  const Generator generators[] = {small_input,
+                                  chain_input,
+                                  wide_input,
+                                  hostile_input,
+                                  long_left_input,
+                                  random_inputs::hub_input,
+                                  random_inputs::grid_input,
+                                  random_inputs::far_chain_input,
+                                  random_inputs::dag_input};
+  Rng rng(14);
+  for (int i = 0; i < 450; ++i) {
+    const std::string text = generators[i % 9](rng);
+    SchemaInput schema = read_text(text);
+    AnalysisTuning tuning;
+    tuning.single_closures_after = 0;
+    if (i % 2 == 1) tuning.saturation_run_limit = 3;
+    Analysis analysis = AnalysisInternal::tuned(
+        schema.decomposition, schema.dependencies, AnalysisOptions(), tuning);
+    expect_agreement(text, &analysis, schema);
+    if (HasFatalFailure()) return;
+  }
+}
 
 // The same lists with their lines and names in a random order, with the
 // saturation runs as kept by default and spent after a few: every

@@ -367,6 +367,34 @@ inline std::string far_chain_input(Rng& rng) {
   return text;
 }
 
+// A DAG of components v_i,v_j (j below i) with v_i->v_j, and dependencies
+// along paths or against them, some with two names on the left, so that
+// the single names' closures run up and down the list through cycles of
+// single names and through cycles a wider left side closes.
+inline std::string dag_input(Rng& rng) {
+  const std::size_t n = pick(rng, 3, 16);
+  auto name = [](std::size_t i) { return "v" + std::to_string(i); };
+  std::string text;
+  std::vector<std::string> lines;
+  for (std::size_t i = 1; i < n; ++i) {
+    for (std::size_t e = pick(rng, 1, 2); e > 0; --e) {
+      const std::size_t j = pick(rng, i > 4 ? i - 4 : 0, i - 1);
+      text += name(i) + "," + name(j) + "\n";
+      if (pick(rng, 0, 5) != 0) lines.push_back(name(i) + "->" + name(j));
+    }
+  }
+  text += "\n";
+  for (std::size_t q = pick(rng, 1, 8); q > 0; --q) {
+    const std::size_t a = pick(rng, 0, n - 1), b = pick(rng, 0, n - 1);
+    std::string left = name(a);
+    if (pick(rng, 0, 3) == 0) left += "," + name(pick(rng, 0, n - 1));
+    lines.push_back(left + "->" + name(b));
+  }
+  std::shuffle(lines.begin(), lines.end(), rng);
+  for (const std::string& line : lines) text += line + "\n";
+  return text;
+}
+
 }  // namespace random_inputs
 
 #endif  // FDPRESERVE_TESTS_RANDOM_INPUTS_H_

@@ -126,8 +126,11 @@ bool ComponentClosures::from_whole_closure(AttributeSet target,
       all_.resize(n);
       for (std::size_t i = 0; i < n; ++i) all_[i] = static_cast<AttributeId>(i);
     }
-    if (!counting_.raw_closure({all_.data(), all_.data() + n}, seed,
-                               kWholeBudget * walked_[a], &closed)) {
+    const bool closed_whole =
+        counting_.raw_closure({all_.data(), all_.data() + n}, seed,
+                              kWholeBudget * walked_[a], &closed);
+    walked_alone_total_ += counting_.last_walked();
+    if (!closed_whole) {
       walked_[a] = 0;
       return false;
     }

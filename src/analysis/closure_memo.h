@@ -110,6 +110,10 @@ class ComponentClosures {
 
   const AnalysisIndex& index() const { return index_; }
 
+  // How many list entries the closures of single attributes have walked
+  // so far, whole ones too.
+  std::size_t walked_alone_total() const { return walked_alone_total_; }
+
  private:
   // After this many components asked of an attribute alone, and closures
   // of it alone that walked more than kWholeAfterWalks times its own list
@@ -128,6 +132,7 @@ class ComponentClosures {
                           Mask* result);
   // Counts what the last closure walked against attribute `a` asked alone.
   void walked_alone(AttributeId a) {
+    walked_alone_total_ += counting_.last_walked();
     if (walked_.empty()) return;
     walked_[a] += counting_.last_walked();
   }
@@ -135,8 +140,9 @@ class ComponentClosures {
   const AnalysisIndex& index_;
   CountingClosure counting_;
   ClosureMemo memo_;
-  std::vector<std::uint8_t> single_uses_;     // per attribute, up to the limit
-  std::vector<std::size_t> walked_;           // per attribute asked alone
+  std::vector<std::uint8_t> single_uses_;  // per attribute, up to the limit
+  std::vector<std::size_t> walked_;        // per attribute asked alone
+  std::size_t walked_alone_total_ = 0;
   std::vector<std::uint32_t> whole_offsets_;  // per attribute: 1 + word offset
   Mask whole_words_;
   std::size_t word_limit_;

@@ -51,10 +51,12 @@ bool ReachWorklist::grow(const Dependency& dependency, bool stop_at_goal,
         return false;
       }
     }
-    if (index_.one_component_holds(dependency) ||
-        saturation_.reaches_by_saturation(dependency)) {
+    if (index_.one_component_holds(dependency)) return true;
+    bool surely_not = false;
+    if (saturation_.reaches_by_saturation(dependency, &surely_not)) {
       return true;
     }
+    if (surely_not) return false;
   }
 
   const Decomposition& decomposition = index_.decomposition();

@@ -21,6 +21,9 @@ Saturation::Saturation(ComponentClosures* closures,
   }
   probed_.assign(mask_starts_.back(), 0);
   saturating_.assign(mask_starts_.back(), 0);
+  singles_after_ = tuning.single_closures_after == AnalysisTuning::kAutomatic
+                       ? single_closures_cost(index_)
+                       : tuning.single_closures_after;
   run_limit_ = tuning.saturation_run_limit == AnalysisTuning::kAutomatic
                    ? (std::size_t{1} << 20) + index_.attribute_count()
                    : tuning.saturation_run_limit;
@@ -29,14 +32,53 @@ Saturation::Saturation(ComponentClosures* closures,
 // Whether the closure of the attribute at `position` alone holds the whole
 // component, looked up once per component and position. With a budget the
 // answer may be a false no, and is then not kept.
+bool Saturation::singles_known() {
+  if (singles_found_) return true;
+  if (closures_.walked_alone_total() < singles_after_) return false;
+  find_single_closures(index_, &singles_);
+  singles_found_ = true;
+  bool binary = true, narrow = true, single_left = true;
+  for (std::size_t c = 0; c < component_count(decomposition_); ++c) {
+    const std::size_t size = component_at(decomposition_, c).size();
+    binary = binary && size <= 2;
+    narrow = narrow && size <= kMaskWordBits;
+  }
+  const std::uint8_t* left_sizes = index_.adding_left_sizes();
+  for (std::size_t k = 0; k < index_.adding_count() && single_left; ++k) {
+    single_left = left_sizes[k] <= 1;
+  }
+  reach_is_z_ = binary || (single_left && narrow);
+  return true;
+}
+
+void Saturation::forget_reaches() {
+  std::fill(reach_of_.begin(), reach_of_.end(), 0);
+  std::fill(rank_.begin(), rank_.end(), kNoAttribute);
+  next_rank_ = 0;
+  run_lists_.clear();
+  runs_.clear();
+  list_seen_.clear();
+  runs_spent_ = false;
+  graph_made_ = false;
+}
+
+std::size_t Saturation::place(std::uint32_t c, std::size_t position) const {
+  return static_cast<std::size_t>(
+             component_at(decomposition_, c).first -
+             SchemaListsInternal::ids(decomposition_).data()) +
+         position;
+}
+
 bool Saturation::saturates(std::uint32_t c, std::size_t position,
                            std::size_t budget) {
   MaskWord* probed = probed_.data() + mask_starts_[c];
   MaskWord* saturating = saturating_.data() + mask_starts_[c];
   if (!mask_test(probed, position)) {
     bool all = false;
-    if (!closures_.reaches_whole(component_at(decomposition_, c), position,
-                                 budget, &all)) {
+    if (singles_known()) {
+      all = singles_.fills[place(c, position)] != 0;
+    } else if (!closures_.reaches_whole(component_at(decomposition_, c),
+                                        position, budget, &all)) {
       return false;
     }
     mask_set(probed, position);
@@ -71,6 +113,12 @@ void Saturation::shortcut_closure(std::uint32_t c, const Mask& seed,
       }
     }
   }
+  // One name of a narrow component, once every name's closure is known.
+  if (size <= kMaskWordBits && (seed[0] & (seed[0] - 1)) == 0 &&
+      singles_known()) {
+    result->assign(1, singles_.held[place(c, lowest_bit(seed[0], 0))]);
+    return;
+  }
   closures_.memoized_closure(c, seed, CountingClosure::kNoBudget, result);
 }
 
@@ -95,13 +143,17 @@ MaskWord Saturation::single_reach(std::uint32_t c, std::size_t position) {
     const std::size_t budget =
         probe_budget_ * (r.size() + 1) +
         index_.dependencies_led_by(r.first[position]).size();
-    if (!closures_.single_closure(r, position, budget, &single_result_)) {
+    if (singles_known()) {
+      single_reach_[at] = singles_.held[at];
+    } else if (!closures_.single_closure(r, position, budget,
+                                         &single_result_)) {
       return 0;
+    } else {
+      single_reach_[at] = single_result_[0];
     }
-    single_reach_[at] = single_result_[0];
     single_known_[at] = 1;
     mask_set(probed_.data() + mask_starts_[c], position);
-    if (single_result_[0] == all) {
+    if (single_reach_[at] == all) {
       mask_set(saturating_.data() + mask_starts_[c], position);
     }
   }
@@ -287,9 +339,17 @@ bool Saturation::reach_holds(AttributeId from, AttributeId target) const {
   return after != first && (after - 1)->last >= id;
 }
 
-bool Saturation::reaches_by_saturation(const Dependency& dependency) {
+bool Saturation::reaches_by_saturation(const Dependency& dependency,
+                                       bool* surely_not) {
+  if (surely_not != nullptr) *surely_not = false;
   if (run_limit_ == 0) return false;
   if (dependency.right.empty()) return true;
+  // Reaches found before every name's closure was known may lack edges of
+  // probes that gave up: found again, between two searches.
+  if (singles_found_ && !reaches_exact_) {
+    forget_reaches();
+    reaches_exact_ = true;
+  }
   // The question that spends the runs is answered by one pass over the
   // whole graph; later ones are asked together (reach_together).
   const bool spent_before = runs_spent_;
@@ -312,7 +372,10 @@ bool Saturation::reaches_by_saturation(const Dependency& dependency) {
     if (!reach_holds(*from, id)) unreached_.push_back(id);
   }
   while (!unreached_.empty()) {
-    if (++from == dependency.left.end()) return false;
+    if (++from == dependency.left.end()) {
+      if (surely_not != nullptr) *surely_not = reaches_exact_ && reach_is_z_;
+      return false;
+    }
     if (!find_reach(*from)) return unknown();
     const AttributeId source = *from;
     unreached_.erase(std::remove_if(unreached_.begin(), unreached_.end(),

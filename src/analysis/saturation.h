@@ -4,7 +4,9 @@
 // alone holds the whole component: any part of Z inside the component that
 // holds it reaches all of the component at once. Which attributes saturate
 // which component is found by probing (one closure of a single attribute
-// per component and position, made once and kept in a mask per component).
+// per component and position, made once and kept in a mask per component);
+// once those probes have walked as much of the lists as finding the
+// closure of every name together would, that is done instead.
 //
 // Two shortcuts come of it:
 //   - shortcut_closure(): closure(W) & R as the whole of R when W holds a
@@ -35,6 +37,7 @@
 #include <vector>
 
 #include "analysis/closure_memo.h"
+#include "analysis/single_closures.h"
 #include "analysis/tuning_internal.h"
 #include "fdpreserve/bit_mask.h"
 #include "fdpreserve/schema.h"
@@ -49,8 +52,15 @@ class Saturation {
   void shortcut_closure(std::uint32_t c, const Mask& seed, Mask* result);
 
   // True when the right side of `dependency` is reached from its left side
-  // through saturating attributes alone (see above); false means not known.
-  bool reaches_by_saturation(const Dependency& dependency);
+  // through saturating attributes alone (see above); false means not known,
+  // unless *surely_not (when not null) is set: once the closure of every
+  // name is known and the reaches were found with it, what the left side
+  // reaches is the whole of Z when every component holds at most two
+  // names (a part of Z inside one is a single name or all of it), or when
+  // every left side holds at most one name and every component at most 64
+  // (the closure of a set is then the union of its names' closures).
+  bool reaches_by_saturation(const Dependency& dependency,
+                             bool* surely_not = nullptr);
 
   // True once the bound on runs has been met: reaches not yet known stay
   // unknown, and reach_together() is the way left.
@@ -93,6 +103,13 @@ class Saturation {
     MaskWord pending = 0;
   };
 
+  // True once the closures of every name of the components are known
+  // together: made when the probes one at a time have cost as much.
+  bool singles_known();
+  // The place of component `c`'s name at `position` in the decomposition's
+  // list of names.
+  std::size_t place(std::uint32_t c, std::size_t position) const;
+
   // The positions of narrow component `c` that the closure of the
   // attribute at `position` alone holds, found once; 0 when the probe
   // gives up.
@@ -130,6 +147,17 @@ class Saturation {
   std::vector<MaskWord> single_reach_;
   std::vector<std::uint8_t> single_known_;
   Mask single_result_;
+  // Every name's closure, found together (see single_closures.h) once the
+  // probes one at a time have walked singles_after_ entries.
+  SingleClosures singles_;
+  bool singles_found_ = false;
+  std::size_t singles_after_;
+  // The reaches kept were all found with singles_; and whether, then, a
+  // no of the graph is final (see reaches_by_saturation).
+  bool reaches_exact_ = false;
+  bool reach_is_z_ = false;
+  // Drops every reach kept, and the graph of reach_together().
+  void forget_reaches();
 
   // Per attribute (sized on first use): 0 while its reach is not known,
   // else one more than the number of its run list.

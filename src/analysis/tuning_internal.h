@@ -31,6 +31,10 @@ struct AnalysisTuning {
   // keeps none, so that the shortcut is never taken.
   static constexpr std::size_t kAutomatic = static_cast<std::size_t>(-1);
   std::size_t saturation_run_limit = kAutomatic;
+  // Once the closures of single attributes have walked this many list
+  // entries, the closure of every name of the components is found at once,
+  // 256 names a pass; kAutomatic is what those passes would walk.
+  std::size_t single_closures_after = kAutomatic;
   // The generation stamps of the scratch arrays start after this value.
   std::uint32_t first_stamp = 0;
   // The index gives no thread a slice of fewer dependencies than this.
