@@ -288,6 +288,7 @@ SHAPES = [
     ("far-copies", lambda n: ["far-chain", str(n), "17000", "1000000"], 1000),
     ("hub", lambda n: ["hub", str(n)], 40000),
     ("dag", lambda n: ["dag", str(n), str(n)], 40000),
+    ("dag-reversed", lambda n: ["dag", str(n), str(n), "1", "10"], 50000),
     ("empty-lines", lambda n: ["empty-lines", str(n)], 20000000),
     ("many-names", lambda n: ["many-names", str(n)], 778000),
 ]

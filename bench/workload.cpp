@@ -7,7 +7,8 @@
 //   preserved A C W N [SEED [REACH [SINGLE_PERCENT]]]
 //   wide K | wide-preserved K | star K | jumps K N [SEED] | long-chain K
 //   grid N [SEED] | near C A N [SEED]
-//   far-chain K F [COPIES [SEED]] | dag N Q [SEED] | hub M
+//   far-chain K F [COPIES [SEED]] | dag N Q [SEED [REVERSED_PERCENT]]
+//   hub M
 //   empty-lines N | many-names N
 #include <cstdio>
 #include <cstdlib>
@@ -52,7 +53,8 @@ int main(int argc, char** argv) {
                               static_cast<int>(arg(4, 0)), seed(5));
   } else if (kind == "dag") {
     text = dag_workload(static_cast<int>(arg(2, 40000)),
-                        static_cast<int>(arg(3, 40000)), seed(4));
+                        static_cast<int>(arg(3, 40000)), seed(4),
+                        static_cast<int>(arg(5, 0)));
   } else if (kind == "hub") {
     text = hub_workload(static_cast<int>(arg(2, 40000)));
   } else if (kind == "grid") {

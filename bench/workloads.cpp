@@ -269,7 +269,8 @@ std::string far_chain_workload(int k, int far, int copies, unsigned long seed) {
   return out;
 }
 
-std::string dag_workload(int n, int queries, unsigned long seed) {
+std::string dag_workload(int n, int queries, unsigned long seed,
+                         int reversed_percent) {
   Rng rng(seed);
   auto name = [](int i) { return "v" + std::to_string(i); };
   std::vector<std::vector<int>> below(static_cast<std::size_t>(n));
@@ -290,7 +291,11 @@ std::string dag_workload(int n, int queries, unsigned long seed) {
       const auto& next = below[static_cast<std::size_t>(at)];
       at = next[static_cast<std::size_t>(pick(rng, 0, 2))];
     }
-    tail += name(from) + "->" + name(at) + "\n";
+    if (reversed_percent > 0 && pick(rng, 0, 99) < reversed_percent) {
+      tail += name(at) + "->" + name(from) + "\n";  // against the path: lost
+    } else {
+      tail += name(from) + "->" + name(at) + "\n";
+    }
   }
   return head + "\n" + tail;
 }

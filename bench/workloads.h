@@ -58,8 +58,11 @@ std::string near_components_workload(int components, int names,
 std::string far_chain_workload(int k, int far, int copies, unsigned long seed);
 // n names, each but the first in a component with three names up to 50
 // below it and determining them, and `queries` dependencies from a name to
-// one found by walking down such edges: all preserved.
-std::string dag_workload(int n, int queries, unsigned long seed);
+// one found by walking down such edges: all preserved, but for about
+// `reversed_percent` of them written the other way round, up against the
+// edges, which are lost.
+std::string dag_workload(int n, int queries, unsigned long seed,
+                         int reversed_percent = 0);
 // Components A,B_j,X_j with A->B_j for j < m, and one dependency
 // A->B_0,...,B_(m-1): A asked alone in component after component.
 std::string hub_workload(int m);
