@@ -7,10 +7,11 @@
 // left side are left out. A closure goes over the pairs again and again,
 // adding each right side whose left side the set holds, until a pass adds
 // nothing or the set holds the goal asked; the closure of the empty set is
-// empty, and a dependency with an empty left side adds its right side to every
-// other. It gives the same sets as the closure by counting, and costs a few
-// passes over the distinct left sides, with no list walked name by name.
-// Read-only once made; nothing here fails except by running out of memory.
+// empty, and a dependency with an empty left side adds its right side to
+// every other. It gives the same sets as the closure by counting, and costs
+// a few passes over the distinct left sides, with no list walked name by
+// name; on an x86-64 processor with AVX2 a pass tests four pairs an
+// instruction. Read-only once made; nothing here fails except by running out of memory.
 #ifndef FDPRESERVE_ANALYSIS_WORD_CLOSURE_H_
 #define FDPRESERVE_ANALYSIS_WORD_CLOSURE_H_
 
