@@ -86,57 +86,67 @@ void test_in_blocks(const AnalysisIndex& index, const AnalysisTuning& tuning,
   });
 }
 
-// Drops from the derivation of a preserved `d` every step the goal does
-// not need. Going back from the last step: a step stays when it adds a
-// name of the right side that the steps kept after it do not, or a name
-// that a kept later step's component held in Z before that step. The
+// The derivation of a preserved `d` from its trace, without the steps the
+// goal does not need. Going back from the last step: a step stays when it
+// adds a name of the right side that the steps kept after it do not, or a
+// name that a kept later step's component held in Z before that step. The
 // steps kept replay exactly as before: each kept step's component holds
 // the same part of Z as it did (every name of that part is on the left
 // side or added by a kept step), so its closure adds the same names. A
 // lost dependency keeps every step: its goal is the whole of Z.
 //
-// *added_by is scratch of one entry per attribute, all 0, and left so.
-void keep_needed_steps(const Decomposition& decomposition, const Dependency& d,
-                       std::vector<DerivationStep>* steps,
-                       std::vector<std::uint32_t>* added_by) {
-  if (steps->size() < 2) return;
-  // added_by[a] is one more than the step that added a, or 0.
-  std::vector<std::uint32_t>& by = *added_by;
-  for (std::size_t i = 0; i < steps->size(); ++i) {
-    for (AttributeId a : (*steps)[i].adds) {
-      by[a] = static_cast<std::uint32_t>(i + 1);
-    }
-  }
-  auto on_left = [&d](AttributeId a) {
-    return std::binary_search(d.left.begin(), d.left.end(), a);
+// *added_by is scratch of one entry per attribute, all 0, and left so;
+// *kept is scratch too.
+std::vector<DerivationStep> needed_steps(const Decomposition& decomposition,
+                                         const Dependency& d,
+                                         const TracedSteps& traced,
+                                         std::vector<std::uint32_t>* added_by,
+                                         std::vector<char>* kept) {
+  const std::size_t n = traced.size();
+  auto adds_of = [&traced](std::size_t i) {
+    return std::make_pair(
+        traced.adds.begin() + static_cast<std::ptrdiff_t>(traced.starts[i]),
+        traced.adds.begin() +
+            static_cast<std::ptrdiff_t>(traced.starts[i + 1]));
   };
-  std::vector<char> kept(steps->size(), 0);
-  bool lost = false;
-  for (AttributeId a : d.right) {
-    if (on_left(a)) continue;
-    if (by[a] == 0) {
-      lost = true;
-      break;
+  kept->assign(n, n < 2 ? 1 : 0);
+  if (n >= 2) {
+    // added_by[a] is one more than the step that added a, or 0.
+    std::vector<std::uint32_t>& by = *added_by;
+    for (std::size_t i = 0; i < n; ++i) {
+      for (auto [a, end] = adds_of(i); a != end; ++a) {
+        by[*a] = static_cast<std::uint32_t>(i + 1);
+      }
     }
-    kept[by[a] - 1] = 1;
-  }
-  for (std::size_t i = steps->size(); i-- > 0 && !lost;) {
-    if (!kept[i]) continue;
-    for (AttributeId a : component_at(decomposition, (*steps)[i].component)) {
-      if (by[a] != 0 && by[a] - 1 < i) kept[by[a] - 1] = 1;
+    auto on_left = [&d](AttributeId a) {
+      return std::binary_search(d.left.begin(), d.left.end(), a);
+    };
+    bool lost = false;
+    for (AttributeId a : d.right) {
+      if (on_left(a)) continue;
+      if (by[a] == 0) {
+        lost = true;
+        break;
+      }
+      (*kept)[by[a] - 1] = 1;
     }
+    for (std::size_t i = n; i-- > 0 && !lost;) {
+      if (!(*kept)[i]) continue;
+      for (AttributeId a : component_at(decomposition, traced.components[i])) {
+        if (by[a] != 0 && by[a] - 1 < i) (*kept)[by[a] - 1] = 1;
+      }
+    }
+    for (AttributeId a : traced.adds) by[a] = 0;
+    if (lost) kept->assign(n, 1);
   }
-  for (const DerivationStep& step : *steps) {
-    for (AttributeId a : step.adds) by[a] = 0;
+  std::vector<DerivationStep> steps;
+  for (std::size_t i = 0; i < n; ++i) {
+    if (!(*kept)[i]) continue;
+    auto [first, last] = adds_of(i);
+    steps.push_back(
+        {traced.components[i], std::vector<AttributeId>(first, last)});
   }
-  if (lost) return;
-  std::size_t n = 0;
-  for (std::size_t i = 0; i < steps->size(); ++i) {
-    if (!kept[i]) continue;
-    if (n != i) (*steps)[n] = std::move((*steps)[i]);
-    ++n;
-  }
-  steps->resize(n);
+  return steps;
 }
 
 }  // namespace
@@ -178,8 +188,10 @@ struct Analysis::Rep {
   // first asked.
   std::unique_ptr<WordClosure> word_closure;
   std::unordered_map<MaskWord, MaskWord> word_closures;
-  // Scratch of derivation(), per attribute.
+  // Scratch of derivation(): the trace, and per attribute and step.
+  TracedSteps traced;
   std::vector<std::uint32_t> added_by;
+  std::vector<char> kept;
   std::size_t closure_words = 0;
 };
 
@@ -225,15 +237,12 @@ std::vector<AttributeId> Analysis::reach(std::size_t index) {
 }
 
 std::vector<DerivationStep> Analysis::derivation(std::size_t index) {
-  std::vector<DerivationStep> steps;
-  rep_->checker.trace(index, false, nullptr, &steps);
-  if (rep_->added_by.empty()) {
-    rep_->added_by.assign(rep_->index.attribute_count(), 0);
-  }
-  keep_needed_steps(rep_->index.decomposition(),
-                    dependency_at(rep_->index.dependencies(), index), &steps,
-                    &rep_->added_by);
-  return steps;
+  Rep& rep = *rep_;
+  rep.checker.trace(index, false, nullptr, &rep.traced);
+  if (rep.added_by.empty()) rep.added_by.assign(rep.index.attribute_count(), 0);
+  return needed_steps(rep.index.decomposition(),
+                      dependency_at(rep.index.dependencies(), index),
+                      rep.traced, &rep.added_by, &rep.kept);
 }
 
 bool Analysis::closure_holds(const std::vector<AttributeId>& set,

@@ -78,7 +78,7 @@ class PreservationChecker {
   // Grows Z for dependency `i` through the worklist alone (see
   // ReachWorklist::trace).
   void trace(std::size_t i, bool to_fixpoint, std::vector<AttributeId>* z,
-             std::vector<DerivationStep>* steps) {
+             TracedSteps* steps) {
     worklist_.trace(dependency_at(closures_.index().dependencies(), i),
                     to_fixpoint, z, steps);
   }

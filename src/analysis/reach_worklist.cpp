@@ -12,14 +12,13 @@ bool ReachWorklist::preserves(const Dependency& dependency) {
 }
 
 bool ReachWorklist::trace(const Dependency& dependency, bool to_fixpoint,
-                          std::vector<AttributeId>* z,
-                          std::vector<DerivationStep>* steps) {
+                          std::vector<AttributeId>* z, TracedSteps* steps) {
   return grow(dependency, !to_fixpoint, false, z, steps);
 }
 
 bool ReachWorklist::grow(const Dependency& dependency, bool stop_at_goal,
                          bool shortcuts, std::vector<AttributeId>* z,
-                         std::vector<DerivationStep>* steps) {
+                         TracedSteps* steps) {
   if (z != nullptr) z->clear();
   if (steps != nullptr) steps->clear();
   last_visits_ = 0;
@@ -83,20 +82,19 @@ bool ReachWorklist::grow(const Dependency& dependency, bool stop_at_goal,
     // Takes the new attributes into Z first, and queues their components
     // only when the right side is still not reached.
     const std::size_t words = part_.size();
-    DerivationStep* step = nullptr;
     for (std::size_t w = 0; w < words; ++w) {
       part_[w] = closed_[w] & ~part_[w];
       for_each_bit(part_[w], w, [&](std::size_t p) {
         AttributeId id = r.first[p];
         in_z_[id] = stamp;
         if (z != nullptr) z->push_back(id);
-        if (steps != nullptr) {
-          if (step == nullptr)
-            step = &steps->emplace_back(DerivationStep{c, {}});
-          step->adds.push_back(id);
-        }
+        if (steps != nullptr) steps->adds.push_back(id);
         if (in_right_[id] == stamp) --missing;
       });
+    }
+    if (steps != nullptr && steps->adds.size() != steps->starts.back()) {
+      steps->components.push_back(c);
+      steps->starts.push_back(steps->adds.size());
     }
     if (stop_at_goal && missing == 0) break;
     for (std::size_t w = 0; w < words; ++w) {

@@ -25,6 +25,21 @@
 #include "fdpreserve/derivation.h"
 #include "fdpreserve/schema.h"
 
+// The steps of a trace, back to back, with no room of their own: step k
+// applied component components[k] and added adds[starts[k], starts[k + 1]).
+struct TracedSteps {
+  std::vector<std::uint32_t> components;
+  std::vector<std::size_t> starts{0};
+  std::vector<AttributeId> adds;
+
+  std::size_t size() const { return components.size(); }
+  void clear() {
+    components.clear();
+    starts.assign(1, 0);
+    adds.clear();
+  }
+};
+
 class ReachWorklist {
  public:
   // Scratch for the lists of `index`, closing components through
@@ -43,14 +58,14 @@ class ReachWorklist {
   // set to Z in the order reached, and *steps to the components applied
   // that added names, in order, with what each added (sorted ids).
   bool trace(const Dependency& dependency, bool to_fixpoint,
-             std::vector<AttributeId>* z, std::vector<DerivationStep>* steps);
+             std::vector<AttributeId>* z, TracedSteps* steps);
 
   // How many components the last question closed: what it cost.
   std::size_t last_visits() const { return last_visits_; }
 
  private:
   bool grow(const Dependency& dependency, bool stop_at_goal, bool shortcuts,
-            std::vector<AttributeId>* z, std::vector<DerivationStep>* steps);
+            std::vector<AttributeId>* z, TracedSteps* steps);
 
   const AnalysisIndex& index_;
   Saturation& saturation_;

@@ -11,7 +11,8 @@
 // every other. It gives the same sets as the closure by counting, and costs
 // a few passes over the distinct left sides, with no list walked name by
 // name; on an x86-64 processor with AVX2 a pass tests four pairs an
-// instruction. Read-only once made; nothing here fails except by running out of memory.
+// instruction. Read-only once made; nothing here fails except by running out of
+// memory.
 #ifndef FDPRESERVE_ANALYSIS_WORD_CLOSURE_H_
 #define FDPRESERVE_ANALYSIS_WORD_CLOSURE_H_
 
