@@ -225,6 +225,11 @@ std::vector<Analysis> Analysis::helpers(std::size_t count) const {
   return made;
 }
 
+std::size_t Analysis::worthwhile_threads(std::size_t asked) const {
+  return std::max<std::size_t>(1,
+                               test_threads(rep_->index, asked, rep_->tuning));
+}
+
 bool Analysis::preserves(std::size_t index) {
   return rep_->checker.preserves(index);
 }

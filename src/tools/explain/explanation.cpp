@@ -204,7 +204,7 @@ const char* explain(const ExplainOptions& options, std::size_t threads,
   std::size_t preserved = total - shown_count;
   // Every dependency shown, and no one to tell of each as it goes: the
   // findings are examined on several threads, written out in order.
-  const std::size_t helpers = thread_count(threads);
+  const std::size_t helpers = analysis.worthwhile_threads(threads);
   const bool in_blocks =
       all_shown && !examined && helpers > 1 && total >= 2 * kFindingsBlock;
   if (in_blocks) {

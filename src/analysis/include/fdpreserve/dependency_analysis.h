@@ -53,6 +53,12 @@ class Analysis {
   // more than this one alone would. They may outlive this one.
   std::vector<Analysis> helpers(std::size_t count) const;
 
+  // How many threads, of `asked` (0: one per core), questions about every
+  // dependency of the list are worth: a thread's scratch grows with the
+  // names and components, so each must have a share of the list that pays
+  // for it (lost() takes no more). At least 1.
+  std::size_t worthwhile_threads(std::size_t asked) const;
+
   // True when dependency `index` of the list is preserved; stops as soon as
   // the answer is known.
   bool preserves(std::size_t index);
