@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "analysis/lossless_join_internal.h"
 #include "random_inputs.h"
 #include "test_support.h"
 
@@ -137,6 +138,28 @@ TEST(LosslessJoin, EveryRowAgreesPastThePlainArrays) {
           own ? JoinTableau::kDistinguished : static_cast<std::uint32_t>(r);
       ASSERT_EQ(symbol, want) << name << " row " << r;
     }
+  }
+}
+
+// The random chases again with every tableau in hashed cells: the same
+// verdicts and tableaux as with plain arrays.
+TEST(LosslessJoin, HashedCellsAsPlainArrays) {
+  random_inputs::Rng rng(23);
+  for (int i = 0; i < 600; ++i) {
+    const std::string text = i % 2 == 0 ? random_inputs::join_input(rng)
+                                        : random_inputs::hostile_input(rng);
+    SchemaInput schema = read_text(text);
+    JoinTableau want, got;
+    const LosslessJoin expected = chase_lossless_join(
+        schema.decomposition, schema.dependencies, &want, KeepTableau::kAlways);
+    const LosslessJoin join =
+        chase_with_plain_cells(schema.decomposition, schema.dependencies, &got,
+                               KeepTableau::kAlways, 0);
+    ASSERT_EQ(join.lossless, expected.lossless) << show(text);
+    EXPECT_EQ(join.row, expected.row) << show(text);
+    EXPECT_EQ(got.columns, want.columns) << show(text);
+    EXPECT_EQ(got.symbols, want.symbols) << show(text);
+    if (HasFailure()) return;
   }
 }
 

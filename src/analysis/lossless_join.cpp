@@ -2,17 +2,65 @@
 #include "fdpreserve/lossless_join.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <unordered_set>
 
 #include "analysis/analysis_index.h"
+#include "analysis/lossless_join_internal.h"
 #include "schema/schema_lists_internal.h"
 
 namespace {
 
-// Tableaux of at most this many cells keep their symbols in plain arrays;
-// larger ones in hash tables holding only the cells that changed.
-constexpr std::size_t kDenseCells = std::size_t{1} << 22;
+// The cells of a large tableau that changed: an open-addressing table from
+// a cell's node number to its parent and whether it is listed, 16 bytes a
+// slot and at most half the slots full.
+class SparseCells {
+ public:
+  struct Cell {
+    std::uint64_t key = 0;  // the node plus one; 0 when the slot is empty
+    std::uint32_t parent = 0;
+    std::uint32_t listed = 0;
+  };
+
+  // The cell of `node`, or null when it never changed.
+  const Cell* find(std::size_t node) const {
+    if (slots_.empty()) return nullptr;
+    const std::uint64_t key = node + 1;
+    for (std::size_t i = slot_of(key);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].key == key) return &slots_[i];
+      if (slots_[i].key == 0) return nullptr;
+    }
+  }
+  // The cell of `node`, made with `parent` when it never changed.
+  Cell* get(std::size_t node, std::uint32_t parent) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    const std::uint64_t key = node + 1;
+    std::size_t i = slot_of(key);
+    for (; slots_[i].key != 0; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].key == key) return &slots_[i];
+    }
+    ++used_;
+    slots_[i] = {key, parent, 0};
+    return &slots_[i];
+  }
+
+ private:
+  std::size_t slot_of(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) &
+           (slots_.size() - 1);
+  }
+  void grow() {
+    std::vector<Cell> old(slots_.empty() ? 1024 : 2 * slots_.size());
+    old.swap(slots_);
+    for (const Cell& cell : old) {
+      if (cell.key == 0) continue;
+      std::size_t i = slot_of(cell.key);
+      while (slots_[i].key != 0) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = cell;
+    }
+  }
+
+  std::vector<Cell> slots_;  // a power-of-two size
+  std::size_t used_ = 0;
+};
 
 // The symbols of the tableau. A node is a cell (column, row); node `rows`
 // of each column stands for the distinguished symbol. Every cell starts as
@@ -20,9 +68,9 @@ constexpr std::size_t kDenseCells = std::size_t{1} << 22;
 // distinguished one.
 class ChaseSymbols {
  public:
-  ChaseSymbols(std::size_t rows, std::size_t columns)
+  ChaseSymbols(std::size_t rows, std::size_t columns, std::size_t plain_cells)
       : rows_(static_cast<std::uint32_t>(rows)),
-        dense_((rows + 1) * columns <= kDenseCells),
+        dense_((rows + 1) * columns <= plain_cells),
         whole_(columns, kNotWhole) {
     if (dense_) {
       parent_.resize((rows + 1) * columns);
@@ -93,7 +141,10 @@ class ChaseSymbols {
       flag = 1;
       return true;
     }
-    return listed_sparse_.insert(node(a, r)).second;
+    SparseCells::Cell* cell = sparse_.get(node(a, r), r);
+    if (cell->listed) return false;
+    cell->listed = 1;
+    return true;
   }
 
  private:
@@ -102,14 +153,14 @@ class ChaseSymbols {
   }
   std::uint32_t parent(AttributeId a, std::uint32_t r) const {
     if (dense_) return parent_[node(a, r)];
-    auto it = parent_sparse_.find(node(a, r));
-    return it == parent_sparse_.end() ? r : it->second;
+    const SparseCells::Cell* cell = sparse_.find(node(a, r));
+    return cell == nullptr ? r : cell->parent;
   }
   void set_parent(AttributeId a, std::uint32_t r, std::uint32_t p) {
     if (dense_) {
       parent_[node(a, r)] = p;
     } else {
-      parent_sparse_[node(a, r)] = p;
+      sparse_.get(node(a, r), r)->parent = p;
     }
   }
 
@@ -120,8 +171,7 @@ class ChaseSymbols {
   std::vector<std::uint32_t> whole_;  // per column: its one root, or none
   std::vector<std::uint32_t> parent_;
   std::vector<std::uint8_t> listed_;
-  std::unordered_map<std::size_t, std::uint32_t> parent_sparse_;
-  std::unordered_set<std::size_t> listed_sparse_;
+  SparseCells sparse_;
 };
 
 }  // namespace
@@ -129,10 +179,18 @@ class ChaseSymbols {
 LosslessJoin chase_lossless_join(const Decomposition& decomposition,
                                  const DependencyList& dependencies,
                                  JoinTableau* tableau, KeepTableau keep) {
+  return chase_with_plain_cells(decomposition, dependencies, tableau, keep,
+                                kPlainTableauCells);
+}
+
+LosslessJoin chase_with_plain_cells(const Decomposition& decomposition,
+                                    const DependencyList& dependencies,
+                                    JoinTableau* tableau, KeepTableau keep,
+                                    std::size_t plain_cells) {
   const AnalysisIndex index(decomposition, dependencies);
   const std::size_t rows = component_count(decomposition);
   const std::size_t columns = index.attribute_count();
-  ChaseSymbols symbols(rows, columns);
+  ChaseSymbols symbols(rows, columns, plain_cells);
   const std::uint32_t d = symbols.distinguished();
 
   // The rows of each column that may share their symbol with another row:
