@@ -203,6 +203,7 @@ def main():
 
         if not args.skip_companion:
             run_companion(args, generate, inputs["profile"], tmp)
+            run_companion_shapes(args, tool, generate, tmp)
         if not args.skip_shapes:
             run_shapes(args, tool, generate, programs, tmp)
 
@@ -352,6 +353,70 @@ def run_shapes(args, tool, generate, programs, tmp):
     print(f"{'PASS' if failures == 0 else 'FAIL'}  hostile shapes: tool within "
           f"10 x the echo floor and 10 x input + 16 MiB, shuffled within 3 x "
           f"written: {failures} failing")
+
+
+# The companion's hostile shapes: name, generator arguments for a size,
+# the size the targets name, the companion's options, and its floor:
+# "tool" for fdpreserve on the same input, "plain" for the companion
+# without options. Each runs at a tenth of the size, the size and twice it.
+COMPANION_SHAPES = [
+    ("repair", lambda n: ["lost", "60", "12", str(n)], 1 << 20, ["--repair"],
+     "tool"),
+    ("long-left", lambda n: ["long-left", str(n)], 2500, [], "tool"),
+    ("dag-reversed", lambda n: ["dag", str(n), str(n), "1", "10"], 50000, [],
+     "tool"),
+    ("tree", lambda n: ["tree", str(n)], 200000, [], "tool"),
+    ("star-lossless", lambda n: ["star", str(n)], 8000, ["--lossless"],
+     "plain"),
+]
+COMPANION_FACTORS = [0.1, 1, 2]
+
+
+def run_companion_shapes(args, tool, generate, tmp):
+    """Prints the companion on its hostile shapes against its floor, within
+    10 times it and 10 times the input plus 16 MiB."""
+    explain = os.path.join(args.build, "fdpreserve-explain")
+    print()
+    print(f"{'companion shape':<15} {'size':>9} {'input':>9} {'mode s':>9} "
+          f"{'floor s':>9} {'ratio':>6} {'peak RSS':>9} {'RSS cap':>9}")
+    failures = 0
+    chosen = set(args.shapes.split(",")) if args.shapes else None
+    for name, gen, size, options, floor in COMPANION_SHAPES:
+        if chosen is not None and name not in chosen:
+            continue
+        for factor in COMPANION_FACTORS:
+            n = max(int(size * factor), 2)
+            path = os.path.join(tmp, f"companion-{name}-{n}.txt")
+            with open(path, "wb") as out:
+                subprocess.run([generate] + gen(n), stdout=out, check=True)
+            if args.shuffle:
+                shuffle_lines(path)
+            floor_cmd = ([tool, path, os.path.join(tmp, "report-companion")]
+                         if floor == "tool" else [explain, path])
+            times = {"mode": [], "floor": []}
+            peak = 0
+            for _ in range(args.shape_runs):
+                t, m, status = run([explain] + options + [path], tmp,
+                                   os.path.join(tmp, "companion-shape-out"))
+                if status not in (0, 1):
+                    sys.exit(f"fdpreserve-explain failed on {name} {n} "
+                             f"with status {status}")
+                times["mode"].append(t)
+                peak = max(peak, m)
+                t, _, _ = run(floor_cmd, tmp)
+                times["floor"].append(t)
+            input_size = os.path.getsize(path)
+            mode_s = statistics.median(times["mode"])
+            floor_s = statistics.median(times["floor"])
+            cap = 10 * input_size + 16 * MIB
+            ok = mode_s <= 10 * floor_s and peak <= cap
+            failures += not ok
+            print(f"{name:<15} {n:>9} {input_size / MIB:8.2f}M {mode_s:9.4f} "
+                  f"{floor_s:9.4f} {mode_s / floor_s:6.2f} {peak / MIB:8.1f}M "
+                  f"{cap / MIB:8.1f}M{'' if ok else '  FAIL'}")
+            os.remove(path)
+    print(f"{'PASS' if failures == 0 else 'FAIL'}  companion shapes within 10 x "
+          f"their floor and 10 x input + 16 MiB: {failures} failing")
 
 
 if __name__ == "__main__":

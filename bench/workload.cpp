@@ -9,6 +9,7 @@
 //   grid N [SEED] | near C A N [SEED]
 //   far-chain K F [COPIES [SEED]] | dag N Q [SEED [REVERSED_PERCENT]]
 //   hub M
+//   lost NAMES COMPONENTS BYTES [SEED] | long-left N [SEED] | tree N [SEED]
 //   empty-lines N | many-names N
 #include <cstdio>
 #include <cstdlib>
@@ -63,6 +64,14 @@ int main(int argc, char** argv) {
     text = near_components_workload(static_cast<int>(arg(2, 1000)),
                                     static_cast<int>(arg(3, 2000)),
                                     arg(4, 98999), seed(5));
+  } else if (kind == "lost") {
+    text =
+        lost_workload(static_cast<int>(arg(2, 60)),
+                      static_cast<int>(arg(3, 12)), arg(4, 1 << 20), seed(5));
+  } else if (kind == "long-left") {
+    text = long_left_workload(static_cast<int>(arg(2, 2500)), seed(3));
+  } else if (kind == "tree") {
+    text = tree_workload(static_cast<int>(arg(2, 200000)), seed(3));
   } else if (kind == "empty-lines") {
     text = empty_lines_workload(arg(2, 20000000));
   } else if (kind == "many-names") {
@@ -71,7 +80,7 @@ int main(int argc, char** argv) {
     std::fputs(
         "usage: fdpreserve_workload chain|profile|sparse|preserved|wide|"
         "wide-preserved|star|jumps|long-chain|grid|near|far-chain|dag|hub|"
-        "empty-lines|many-names ...\n",
+        "lost|long-left|tree|empty-lines|many-names ...\n",
         stderr);
     return 2;
   }

@@ -343,3 +343,65 @@ std::string many_names_workload(int n) {
   out += "\n\n";
   return out;
 }
+
+std::string lost_workload(int names, int components, long bytes,
+                          unsigned long seed) {
+  Rng rng(seed);
+  std::string out;
+  for (int c = 0; c < components; ++c) {
+    out += join(distinct(rng, pick(rng, 3, 8), 0, names - 1), "c") + "\n";
+  }
+  out += "\n";
+  const std::size_t head = out.size();
+  while (static_cast<long>(out.size() - head) < bytes) {
+    out += join(distinct(rng, pick(rng, 2, 4), 0, names - 1), "c") + "->" +
+           join(distinct(rng, pick(rng, 1, 2), 0, names - 1), "c") + "\n";
+  }
+  return out;
+}
+
+std::string long_left_workload(int dependencies, unsigned long seed) {
+  constexpr int kNames = 2000;
+  Rng rng(seed);
+  std::string out;
+  std::vector<int> ids(kNames);
+  for (int i = 0; i < kNames; ++i) ids[static_cast<std::size_t>(i)] = i;
+  for (int c = 0; c < kNames / 10; ++c) {
+    out +=
+        join(std::vector<int>(ids.begin() + c * 10, ids.begin() + c * 10 + 10),
+             "x") +
+        "\n";
+  }
+  out += "\n";
+  for (int d = 0; d < dependencies; ++d) {
+    // The first k + 1 of a partial shuffle: k on the left, one on the right.
+    const int k = pick(rng, 300, 1000);
+    for (int i = 0; i <= k; ++i) {
+      std::swap(ids[static_cast<std::size_t>(i)],
+                ids[static_cast<std::size_t>(pick(rng, i, kNames - 1))]);
+    }
+    out += join(std::vector<int>(ids.begin(), ids.begin() + k), "x") + "->x" +
+           std::to_string(ids[static_cast<std::size_t>(k)]) + "\n";
+  }
+  return out;
+}
+
+std::string tree_workload(int n, unsigned long seed) {
+  Rng rng(seed);
+  auto name = [](int i) { return "t" + std::to_string(i); };
+  std::string out;
+  for (int i = 1; i < n; ++i) out += name((i - 1) / 2) + "," + name(i) + "\n";
+  out += "\n";
+  for (int i = 1; i < n; ++i) {
+    out += name((i - 1) / 2) + "->" + name(i) + "\n";
+  }
+  for (int q = 0; q < n / 2; ++q) {
+    const int below = pick(rng, 0, n - 1);
+    int above = below;
+    for (int up = pick(rng, 0, 3); up > 0 && above > 0; --up) {
+      above = (above - 1) / 2;
+    }
+    out += name(above) + "->" + name(below) + "\n";
+  }
+  return out;
+}

@@ -66,6 +66,19 @@ std::string dag_workload(int n, int queries, unsigned long seed,
 // Components A,B_j,X_j with A->B_j for j < m, and one dependency
 // A->B_0,...,B_(m-1): A asked alone in component after component.
 std::string hub_workload(int m);
+// Shapes for the companion:
+// `components` components of 3 to 8 of `names` names, and dependencies of
+// 2 to 4 names on the left and 1 or 2 on the right, most of them lost,
+// until their lines hold `bytes` bytes: what --repair plans for.
+std::string lost_workload(int names, int components, long bytes,
+                          unsigned long seed);
+// 200 components of 10 of 2,000 names, and `dependencies` dependencies
+// with 300 to 1,000 names on the left and one other on the right, lost.
+std::string long_left_workload(int dependencies, unsigned long seed);
+// A binary tree of n names t_i: components t_((i-1)/2),t_i with
+// t_((i-1)/2)->t_i, and n/2 dependencies from a name to one up to three
+// levels below it (or itself).
+std::string tree_workload(int n, unsigned long seed);
 std::string empty_lines_workload(long n);
 std::string many_names_workload(int n);
 
