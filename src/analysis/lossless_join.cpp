@@ -102,11 +102,14 @@ class ChaseSymbols {
 
   // Makes the symbols of every row in column `a` one, kept for the column
   // alone, with no cell of it stored; true when they were not all one.
-  bool unite_all(AttributeId a) {
+  // `listed` are the rows of the column that may share their symbol: any
+  // other holds its own, so only these need looking at.
+  bool unite_all(AttributeId a, const std::vector<std::uint32_t>& listed) {
     if (whole(a)) return false;
-    const std::uint32_t first = find(a, 0);
-    bool changed = false, distinguished = first == rows_;
-    for (std::uint32_t r = 1; r < rows_; ++r) {
+    bool changed = listed.size() < rows_ && rows_ > 1;
+    bool distinguished = false;
+    const std::uint32_t first = listed.empty() ? 0 : find(a, listed[0]);
+    for (std::uint32_t r : listed) {
       const std::uint32_t root = find(a, r);
       changed = changed || root != first;
       distinguished = distinguished || root == rows_;
@@ -211,7 +214,7 @@ LosslessJoin chase_with_plain_cells(const Decomposition& decomposition,
   // A name that every component holds is distinguished in every row.
   for (std::size_t a = 0; a < columns; ++a) {
     if (rows > 0 && listed[a].size() == rows) {
-      symbols.unite_all(static_cast<AttributeId>(a));
+      symbols.unite_all(static_cast<AttributeId>(a), listed[a]);
       std::vector<std::uint32_t>().swap(listed[a]);
     }
   }
@@ -276,7 +279,7 @@ LosslessJoin chase_with_plain_cells(const Decomposition& decomposition,
     for (AttributeId a : right) {
       bool changed = false;
       if (every_row) {
-        changed = symbols.unite_all(a);
+        changed = symbols.unite_all(a, listed[a]);
         if (changed) {
           std::vector<std::uint32_t>().swap(listed[a]);
           merges.push_back({a, kEveryRow, kEveryRow});

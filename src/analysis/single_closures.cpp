@@ -10,6 +10,7 @@ namespace {
 constexpr std::size_t kLanes = 4;  // words of one batch's bits
 constexpr std::size_t kBatch = kLanes * kMaskWordBits;
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
+constexpr std::size_t kPassesPerWalk = 32;
 
 // The strongly connected components of the graph from left-side names to
 // right-side names, numbered in order, sources first.
@@ -115,7 +116,10 @@ std::size_t single_closures_cost(const AnalysisIndex& index) {
   }
   const std::size_t batches =
       (distinct_component_names(index) + kBatch - 1) / kBatch;
-  return (batches + 1) * entries;
+  // A batch's pass reads each entry in order and tests four words; a
+  // closure walks its entries where they lie: measured, a pass over the
+  // list costs about what a closure walking a thirty-second of it does.
+  return (batches / kPassesPerWalk + 1) * entries;
 }
 
 void find_single_closures(const AnalysisIndex& index, SingleClosures* found) {
@@ -168,11 +172,45 @@ void find_single_closures(const AnalysisIndex& index, SingleClosures* found) {
     }
   }
 
-  // The names to close, each once, 256 to a batch.
+  // The names to close, 256 to a batch: the names of the components, but
+  // for a simple group only its first one, which stands for the others
+  // (their closures are one). stands_for lists, for each seed, the names
+  // it stands for, itself among them.
+  std::vector<AttributeId> stand_in(n, kNone);
   std::vector<AttributeId> seeds;
+  auto held = [&index](AttributeId a) {
+    return index.components_of(a).size() != 0;
+  };
+  for (std::size_t g = 0; g < group_count; ++g) {
+    AttributeId first = kNone;
+    for (std::size_t m = groups.starts[g]; m < groups.starts[g + 1]; ++m) {
+      const AttributeId a = groups.members[m];
+      if (!held(a)) continue;
+      if (!simple[g] || first == kNone) first = a;
+      stand_in[a] = first;
+    }
+  }
   for (std::size_t a = 0; a < n; ++a) {
-    if (index.components_of(static_cast<AttributeId>(a)).size() != 0) {
-      seeds.push_back(static_cast<AttributeId>(a));
+    if (stand_in[a] == a) seeds.push_back(static_cast<AttributeId>(a));
+  }
+  std::vector<std::uint32_t> seed_number(n, kNone);
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    seed_number[seeds[i]] = static_cast<std::uint32_t>(i);
+  }
+  std::vector<std::size_t> for_starts(seeds.size() + 1, 0);
+  for (std::size_t a = 0; a < n; ++a) {
+    if (stand_in[a] != kNone) ++for_starts[seed_number[stand_in[a]] + 1];
+  }
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    for_starts[i + 1] += for_starts[i];
+  }
+  std::vector<AttributeId> stands_for(for_starts.back());
+  {
+    std::vector<std::size_t> fill(for_starts.begin(), for_starts.end() - 1);
+    for (std::size_t a = 0; a < n; ++a) {
+      if (stand_in[a] == kNone) continue;
+      stands_for[fill[seed_number[stand_in[a]]]++] =
+          static_cast<AttributeId>(a);
     }
   }
   std::vector<MaskWord> bits(n * kLanes);
@@ -258,9 +296,13 @@ void find_single_closures(const AnalysisIndex& index, SingleClosures* found) {
       }
       queue.clear();
     }
-    // What each seed's closure holds of the components holding it.
-    for (std::size_t i = from; i < to; ++i) {
-      for (std::uint32_t c : index.components_of(seeds[i])) {
+    // What each seed's closure holds of the components holding the names
+    // it stands for.
+    auto lane_of = [&](AttributeId a) {
+      return stand_in[a] == kNone ? kNone : lane[stand_in[a]];
+    };
+    for (std::size_t k = for_starts[from]; k < for_starts[to]; ++k) {
+      for (std::uint32_t c : index.components_of(stands_for[k])) {
         if (seen[c] == batch) continue;
         seen[c] = static_cast<std::uint32_t>(batch);
         const AttributeSet r = component_at(decomposition, c);
@@ -268,7 +310,7 @@ void find_single_closures(const AnalysisIndex& index, SingleClosures* found) {
             static_cast<std::size_t>(r.first - first_place);
         if (r.size() <= kMaskWordBits) {
           for (std::size_t q = 0; q < r.size(); ++q) {
-            const std::uint32_t l = lane[r.first[q]];
+            const std::uint32_t l = lane_of(r.first[q]);
             if (l == kNone) continue;
             MaskWord held = 0;
             for (std::size_t p = 0; p < r.size(); ++p) {
@@ -287,7 +329,7 @@ void find_single_closures(const AnalysisIndex& index, SingleClosures* found) {
           for (std::size_t w = 0; w < kLanes; ++w) all[w] &= bits_of(a)[w];
         }
         for (std::size_t q = 0; q < r.size(); ++q) {
-          const std::uint32_t l = lane[r.first[q]];
+          const std::uint32_t l = lane_of(r.first[q]);
           if (l != kNone) found->fills[place0 + q] = mask_test(all, l);
         }
       }

@@ -47,8 +47,9 @@ struct SingleClosures {
   std::vector<std::uint8_t> fills;
 };
 
-// What one batch of single closures costs, in entries of the lists
-// walked: a guess to weigh against the closures one at a time.
+// What finding the single closures costs, as the entries of the lists
+// that closures one at a time would walk in the same time: a guess to
+// weigh against those closures.
 std::size_t single_closures_cost(const AnalysisIndex& index);
 
 // Finds the closure of every name of the components of `index`'s lists.
