@@ -243,19 +243,40 @@ LosslessJoin chase_with_plain_cells(const Decomposition& decomposition,
     std::uint32_t r1, r2;
   };
   std::vector<Merge> merges;
-  std::vector<std::uint8_t> one_left(n, 0);
-  for (std::size_t k = 0; k < n; ++k) {
-    one_left[k] =
-        dependency_at(dependencies, index.adding_dependency(k)).left.size() ==
-        1;
+  // The lists of dependencies led by a column put the smallest left sides
+  // first: per column, how many of its list have one name on the left, and
+  // the names on their right sides, each once (copies of A -> B carry a
+  // merge of A once).
+  const std::uint8_t* left_sizes = index.adding_left_sizes();
+  std::vector<std::uint32_t> one_left(columns, 0);
+  std::vector<std::size_t> target_starts(columns + 1, 0);
+  std::vector<AttributeId> targets;
+  for (std::size_t a = 0; a < columns; ++a) {
+    const std::size_t from = targets.size();
+    for (std::uint32_t i :
+         index.dependencies_led_by(static_cast<AttributeId>(a))) {
+      if (left_sizes[i] != 1) break;
+      ++one_left[a];
+      const AttributeSet right =
+          dependency_at(dependencies, index.adding_dependency(i)).right;
+      targets.insert(targets.end(), right.begin(), right.end());
+    }
+    std::sort(targets.begin() + static_cast<std::ptrdiff_t>(from),
+              targets.end());
+    targets.erase(
+        std::unique(targets.begin() + static_cast<std::ptrdiff_t>(from),
+                    targets.end()),
+        targets.end());
+    target_starts[a + 1] = targets.size();
   }
   // Queues the dependencies with longer left sides led by `a`, which just
   // changed.
   auto changed_column = [&](AttributeId a) {
-    for (std::uint32_t i : index.dependencies_led_by(a)) {
-      if (!queued[i] && !one_left[i]) {
-        queued[i] = 1;
-        worklist.push_back(i);
+    const IndexRange led = index.dependencies_led_by(a);
+    for (const std::uint32_t* i = led.first + one_left[a]; i != led.last; ++i) {
+      if (!queued[*i]) {
+        queued[*i] = 1;
+        worklist.push_back(*i);
       }
     }
   };
@@ -298,17 +319,14 @@ LosslessJoin chase_with_plain_cells(const Decomposition& decomposition,
     while (!merges.empty()) {
       const Merge m = merges.back();
       merges.pop_back();
-      for (std::uint32_t i : index.dependencies_led_by(m.column)) {
-        if (!one_left[i]) continue;
-        const Dependency dep =
-            dependency_at(dependencies, index.adding_dependency(i));
-        if (m.r1 == kEveryRow) {
-          agree_on(all_rows, dep.right);
-          continue;
-        }
-        for (AttributeId a : dep.right) {
-          if (join(a, m.r1, m.r2)) changed_column(a);
-        }
+      const AttributeSet to{targets.data() + target_starts[m.column],
+                            targets.data() + target_starts[m.column + 1]};
+      if (m.r1 == kEveryRow) {
+        agree_on(all_rows, to);
+        continue;
+      }
+      for (AttributeId a : to) {
+        if (join(a, m.r1, m.r2)) changed_column(a);
       }
     }
   };
