@@ -184,10 +184,23 @@ struct Analysis::Rep {
     }
   };
   std::unordered_map<std::vector<AttributeId>, Mask, SetHash> closures_of_sets;
-  // Over at most 64 ids, closure_holds() closes words instead, made when
-  // first asked.
+  // Over at most 64 ids, closure_holds() and reach() close words instead,
+  // by a WordClosure made when first asked; the closures taken are kept,
+  // up to a quarter of the memo's limit of words in entries.
   std::unique_ptr<WordClosure> word_closure;
   std::unordered_map<MaskWord, MaskWord> word_closures;
+  std::vector<MaskWord> component_words;  // per component, its names
+  MaskWord word_closed(MaskWord seed) {
+    if (!word_closure) word_closure = std::make_unique<WordClosure>(index);
+    auto found = word_closures.find(seed);
+    if (found != word_closures.end()) return found->second;
+    if (word_closures.size() >= tuning.memo_word_limit / 4) {
+      word_closures.clear();
+    }
+    const MaskWord closed = word_closure->close(seed);
+    word_closures.emplace(seed, closed);
+    return closed;
+  }
   // Scratch of derivation(): the trace, and per attribute and step.
   TracedSteps traced;
   std::vector<std::uint32_t> added_by;
@@ -235,8 +248,36 @@ bool Analysis::preserves(std::size_t index) {
 }
 
 std::vector<AttributeId> Analysis::reach(std::size_t index) {
+  Rep& rep = *rep_;
   std::vector<AttributeId> z;
-  rep_->checker.trace(index, true, &z, nullptr);
+  if (WordClosure::fits(rep.index)) {
+    // Over at most 64 ids, Z is one word, grown by the kept closures of
+    // its parts in each component until no component adds to it.
+    const Dependency d = dependency_at(rep.index.dependencies(), index);
+    const Decomposition& decomposition = rep.index.decomposition();
+    if (rep.component_words.empty()) {
+      for (std::size_t c = 0; c < component_count(decomposition); ++c) {
+        MaskWord word = 0;
+        for (AttributeId a : component_at(decomposition, c)) {
+          word |= mask_bit(a);
+        }
+        rep.component_words.push_back(word);
+      }
+    }
+    MaskWord in_z = 0;
+    for (AttributeId a : d.left) in_z |= mask_bit(a);
+    for (MaskWord before = 0; in_z != 0 && before != in_z;) {
+      before = in_z;
+      for (MaskWord r : rep.component_words) {
+        if ((in_z & r) != 0) in_z |= rep.word_closed(in_z & r) & r;
+      }
+    }
+    for (; in_z != 0; in_z &= in_z - 1) {
+      z.push_back(static_cast<AttributeId>(__builtin_ctzll(in_z)));
+    }
+    return z;
+  }
+  rep.checker.trace(index, true, &z, nullptr);
   std::sort(z.begin(), z.end());
   return z;
 }
@@ -255,18 +296,10 @@ bool Analysis::closure_holds(const std::vector<AttributeId>& set,
   if (set.empty()) return goal.empty();
   Rep& rep = *rep_;
   if (WordClosure::fits(rep.index)) {
-    if (!rep.word_closure) {
-      rep.word_closure = std::make_unique<WordClosure>(rep.index);
-    }
     MaskWord seed = 0, want = 0;
     for (AttributeId id : set) seed |= mask_bit(id);
     for (AttributeId id : goal) want |= mask_bit(id);
-    auto found = rep.word_closures.find(seed);
-    if (found == rep.word_closures.end()) {
-      found =
-          rep.word_closures.emplace(seed, rep.word_closure->close(seed)).first;
-    }
-    return (want & ~found->second) == 0;
+    return (want & ~rep.word_closed(seed)) == 0;
   }
   // The whole closure of each set asked is kept, up to the memo's limit of
   // words: a repair asks of the same sets again and again.
