@@ -21,9 +21,12 @@ Saturation::Saturation(ComponentClosures* closures,
   }
   probed_.assign(mask_starts_.back(), 0);
   saturating_.assign(mask_starts_.back(), 0);
-  singles_after_ = tuning.single_closures_after == AnalysisTuning::kAutomatic
-                       ? single_closures_cost(index_)
-                       : tuning.single_closures_after;
+  singles_after_ = tuning.single_closures_after;
+  list_entries_ = index_.adding_count();
+  for (std::size_t a = 0; a < index_.attribute_count(); ++a) {
+    list_entries_ +=
+        index_.dependencies_led_by(static_cast<AttributeId>(a)).size();
+  }
   run_limit_ = tuning.saturation_run_limit == AnalysisTuning::kAutomatic
                    ? (std::size_t{1} << 20) + index_.attribute_count()
                    : tuning.saturation_run_limit;
@@ -34,7 +37,16 @@ Saturation::Saturation(ComponentClosures* closures,
 // answer may be a false no, and is then not kept.
 bool Saturation::singles_known() {
   if (singles_found_) return true;
-  if (closures_.walked_alone_total() < singles_after_) return false;
+  const std::size_t walked = closures_.walked_alone_total();
+  if (singles_after_ != AnalysisTuning::kAutomatic) {
+    if (walked < singles_after_) return false;
+  } else {
+    // Once the probes have walked the list, the cost of finding every
+    // closure together is weighed, once, against what they walk.
+    if (walked < list_entries_) return false;
+    if (singles_cost_ == 0) singles_cost_ = single_closures_cost(index_);
+    if (walked < singles_cost_) return false;
+  }
   find_single_closures(index_, &singles_);
   singles_found_ = true;
   bool binary = true, narrow = true, single_left = true;

@@ -148,10 +148,13 @@ class Saturation {
   std::vector<std::uint8_t> single_known_;
   Mask single_result_;
   // Every name's closure, found together (see single_closures.h) once the
-  // probes one at a time have walked singles_after_ entries.
+  // probes one at a time have walked as many entries as that costs.
   SingleClosures singles_;
   bool singles_found_ = false;
-  std::size_t singles_after_;
+  std::size_t singles_after_;     // the tuning's, or kAutomatic
+  std::size_t list_entries_;      // of the dependency lists, summed
+  std::size_t singles_cost_ = 0;  // once weighed, see single_closures_cost
+
   // The reaches kept were all found with singles_; and whether, then, a
   // no of the graph is final (see reaches_by_saturation).
   bool reaches_exact_ = false;

@@ -10,7 +10,6 @@ namespace {
 constexpr std::size_t kLanes = 4;  // words of one batch's bits
 constexpr std::size_t kBatch = kLanes * kMaskWordBits;
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
-constexpr std::size_t kPassesPerWalk = 32;
 
 // The strongly connected components of the graph from left-side names to
 // right-side names, numbered in order, sources first.
@@ -99,12 +98,52 @@ void find_groups(const AnalysisIndex& index, Groups* groups) {
   }
 }
 
-std::size_t distinct_component_names(const AnalysisIndex& index) {
-  std::size_t names = 0;
-  for (std::size_t a = 0; a < index.attribute_count(); ++a) {
-    names += index.components_of(static_cast<AttributeId>(a)).size() != 0;
+// Per group, whether no dependency with more than one name on the left has
+// an edge inside it; and per dependency the group it is tested at, the
+// last of its left side's (kNone for an empty left side).
+void simple_groups(const AnalysisIndex& index, const Groups& groups,
+                   std::vector<std::uint8_t>* simple,
+                   std::vector<std::uint32_t>* stage) {
+  const DependencyList& list = index.dependencies();
+  simple->assign(groups.starts.size() - 1, 1);
+  stage->assign(index.adding_count(), kNone);
+  for (std::size_t k = 0; k < index.adding_count(); ++k) {
+    const Dependency d = dependency_at(list, index.adding_dependency(k));
+    if (d.left.empty()) continue;
+    std::uint32_t s = 0;
+    for (AttributeId x : d.left) s = std::max(s, groups.of[x]);
+    (*stage)[k] = s;
+    if (d.left.size() > 1 &&
+        std::any_of(d.right.begin(), d.right.end(),
+                    [&](AttributeId y) { return groups.of[y] == s; })) {
+      (*simple)[s] = 0;
+    }
   }
-  return names;
+}
+
+// The names to close: the names of the components, but for a simple group
+// only its first one, which stands for the others (their closures are
+// one). Sets stand_in[a] for each name a of the components.
+std::vector<AttributeId> seeds_of(const AnalysisIndex& index,
+                                  const Groups& groups,
+                                  const std::vector<std::uint8_t>& simple,
+                                  std::vector<AttributeId>* stand_in) {
+  const std::size_t n = index.attribute_count();
+  stand_in->assign(n, kNone);
+  for (std::size_t g = 0; g + 1 < groups.starts.size(); ++g) {
+    AttributeId first = kNone;
+    for (std::size_t m = groups.starts[g]; m < groups.starts[g + 1]; ++m) {
+      const AttributeId a = groups.members[m];
+      if (index.components_of(a).size() == 0) continue;
+      if (!simple[g] || first == kNone) first = a;
+      (*stand_in)[a] = first;
+    }
+  }
+  std::vector<AttributeId> seeds;
+  for (std::size_t a = 0; a < n; ++a) {
+    if ((*stand_in)[a] == a) seeds.push_back(static_cast<AttributeId>(a));
+  }
+  return seeds;
 }
 
 }  // namespace
@@ -114,12 +153,14 @@ std::size_t single_closures_cost(const AnalysisIndex& index) {
   for (std::size_t a = 0; a < index.attribute_count(); ++a) {
     entries += index.dependencies_led_by(static_cast<AttributeId>(a)).size();
   }
-  const std::size_t batches =
-      (distinct_component_names(index) + kBatch - 1) / kBatch;
-  // A batch's pass reads each entry in order and tests four words; a
-  // closure walks its entries where they lie: measured, a pass over the
-  // list costs about what a closure walking a thirty-second of it does.
-  return (batches / kPassesPerWalk + 1) * entries;
+  Groups groups;
+  find_groups(index, &groups);
+  std::vector<std::uint8_t> simple;
+  std::vector<std::uint32_t> stage;
+  simple_groups(index, groups, &simple, &stage);
+  std::vector<AttributeId> stand_in;
+  const std::size_t seeds = seeds_of(index, groups, simple, &stand_in).size();
+  return std::max<std::size_t>(1, (seeds + kBatch - 1) / kBatch) * entries;
 }
 
 void find_single_closures(const AnalysisIndex& index, SingleClosures* found) {
@@ -140,24 +181,16 @@ void find_single_closures(const AnalysisIndex& index, SingleClosures* found) {
   // stays simple while no dependency with more than one name on the left
   // has an edge inside it.
   const std::size_t deps = index.adding_count();
-  std::vector<std::uint32_t> stage(deps, kNone);
-  std::vector<std::uint8_t> simple(group_count, 1);
+  std::vector<std::uint32_t> stage;
+  std::vector<std::uint8_t> simple;
+  simple_groups(index, groups, &simple, &stage);
   std::vector<std::uint32_t> empty_left;
   std::vector<std::size_t> at_starts(group_count + 1, 0);
   for (std::size_t k = 0; k < deps; ++k) {
-    const Dependency d = dependency_at(list, index.adding_dependency(k));
-    if (d.left.empty()) {
+    if (stage[k] == kNone) {
       empty_left.push_back(static_cast<std::uint32_t>(k));
-      continue;
-    }
-    std::uint32_t s = 0;
-    for (AttributeId x : d.left) s = std::max(s, groups.of[x]);
-    stage[k] = s;
-    ++at_starts[s + 1];
-    if (d.left.size() > 1 &&
-        std::any_of(d.right.begin(), d.right.end(),
-                    [&](AttributeId y) { return groups.of[y] == s; })) {
-      simple[s] = 0;
+    } else {
+      ++at_starts[stage[k] + 1];
     }
   }
   for (std::size_t g = 0; g < group_count; ++g) {
@@ -172,27 +205,11 @@ void find_single_closures(const AnalysisIndex& index, SingleClosures* found) {
     }
   }
 
-  // The names to close, 256 to a batch: the names of the components, but
-  // for a simple group only its first one, which stands for the others
-  // (their closures are one). stands_for lists, for each seed, the names
-  // it stands for, itself among them.
-  std::vector<AttributeId> stand_in(n, kNone);
-  std::vector<AttributeId> seeds;
-  auto held = [&index](AttributeId a) {
-    return index.components_of(a).size() != 0;
-  };
-  for (std::size_t g = 0; g < group_count; ++g) {
-    AttributeId first = kNone;
-    for (std::size_t m = groups.starts[g]; m < groups.starts[g + 1]; ++m) {
-      const AttributeId a = groups.members[m];
-      if (!held(a)) continue;
-      if (!simple[g] || first == kNone) first = a;
-      stand_in[a] = first;
-    }
-  }
-  for (std::size_t a = 0; a < n; ++a) {
-    if (stand_in[a] == a) seeds.push_back(static_cast<AttributeId>(a));
-  }
+  // The names to close, 256 to a batch; stands_for lists, for each seed,
+  // the names it stands for, itself among them.
+  std::vector<AttributeId> stand_in;
+  const std::vector<AttributeId> seeds =
+      seeds_of(index, groups, simple, &stand_in);
   std::vector<std::uint32_t> seed_number(n, kNone);
   for (std::size_t i = 0; i < seeds.size(); ++i) {
     seed_number[seeds[i]] = static_cast<std::uint32_t>(i);

@@ -47,9 +47,10 @@ struct SingleClosures {
   std::vector<std::uint8_t> fills;
 };
 
-// What finding the single closures costs, as the entries of the lists
-// that closures one at a time would walk in the same time: a guess to
-// weigh against those closures.
+// What finding the single closures would cost, in entries of the lists:
+// one pass over them for each 256 names to close (one for each simple
+// group). Finds the groups to count those names, so it costs a pass over
+// the list itself.
 std::size_t single_closures_cost(const AnalysisIndex& index);
 
 // Finds the closure of every name of the components of `index`'s lists.

@@ -33,7 +33,8 @@ struct AnalysisTuning {
   std::size_t saturation_run_limit = kAutomatic;
   // Once the closures of single attributes have walked this many list
   // entries, the closure of every name of the components is found at once,
-  // 256 names a pass; kAutomatic is what those passes would walk.
+  // 256 names a pass; kAutomatic is what those passes would cost, weighed
+  // once the probes have walked the whole list.
   std::size_t single_closures_after = kAutomatic;
   // The generation stamps of the scratch arrays start after this value.
   std::uint32_t first_stamp = 0;
