@@ -39,6 +39,25 @@ std::vector<int> distinct(Rng& rng, int count, int lo, int hi) {
   return out;
 }
 
+// `count` component lines of 3 to 8 distinct names `prefix`0 to
+// `prefix`(names - 1), and the empty line after them.
+std::string random_components(Rng& rng, int count, int names,
+                              const char* prefix) {
+  std::string out;
+  for (int c = 0; c < count; ++c) {
+    out += join(distinct(rng, pick(rng, 3, 8), 0, names - 1), prefix) + "\n";
+  }
+  return out + "\n";
+}
+
+// A dependency line of `lo` to `hi` distinct names on the left and 1 or 2
+// on the right, drawn as above.
+std::string random_dependency(Rng& rng, int lo, int hi, int names,
+                              const char* prefix) {
+  return join(distinct(rng, pick(rng, lo, hi), 0, names - 1), prefix) + "->" +
+         join(distinct(rng, pick(rng, 1, 2), 0, names - 1), prefix) + "\n";
+}
+
 }  // namespace
 
 std::string chain_workload(int k) {
@@ -87,14 +106,9 @@ std::string profile_workload(long n, int m, unsigned long seed) {
 std::string sparse_workload(int n, int attributes, int components,
                             unsigned long seed) {
   Rng rng(seed);
-  std::string out;
-  for (int c = 0; c < components; ++c) {
-    out += join(distinct(rng, pick(rng, 3, 8), 0, attributes - 1), "x") + "\n";
-  }
-  out += "\n";
+  std::string out = random_components(rng, components, attributes, "x");
   for (int i = 0; i < n; ++i) {
-    out += join(distinct(rng, pick(rng, 1, 3), 0, attributes - 1), "x") + "->" +
-           join(distinct(rng, pick(rng, 1, 2), 0, attributes - 1), "x") + "\n";
+    out += random_dependency(rng, 1, 3, attributes, "x");
   }
   return out;
 }
@@ -347,15 +361,10 @@ std::string many_names_workload(int n) {
 std::string lost_workload(int names, int components, long bytes,
                           unsigned long seed) {
   Rng rng(seed);
-  std::string out;
-  for (int c = 0; c < components; ++c) {
-    out += join(distinct(rng, pick(rng, 3, 8), 0, names - 1), "c") + "\n";
-  }
-  out += "\n";
+  std::string out = random_components(rng, components, names, "c");
   const std::size_t head = out.size();
   while (static_cast<long>(out.size() - head) < bytes) {
-    out += join(distinct(rng, pick(rng, 2, 4), 0, names - 1), "c") + "->" +
-           join(distinct(rng, pick(rng, 1, 2), 0, names - 1), "c") + "\n";
+    out += random_dependency(rng, 2, 4, names, "c");
   }
   return out;
 }
