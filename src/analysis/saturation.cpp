@@ -32,9 +32,6 @@ Saturation::Saturation(ComponentClosures* closures,
                    : tuning.saturation_run_limit;
 }
 
-// Whether the closure of the attribute at `position` alone holds the whole
-// component, looked up once per component and position. With a budget the
-// answer may be a false no, and is then not kept.
 bool Saturation::singles_known() {
   if (singles_found_) return true;
   const std::size_t walked = closures_.walked_alone_total();
@@ -44,10 +41,15 @@ bool Saturation::singles_known() {
     // Once the probes have walked the list, the cost of finding every
     // closure together is weighed, once, against what they walk.
     if (walked < list_entries_) return false;
-    if (singles_cost_ == 0) singles_cost_ = single_closures_cost(index_);
-    if (walked < singles_cost_) return false;
+    if (!singles_planned_) {
+      plan_single_closures(index_, &singles_plan_);
+      singles_planned_ = true;
+    }
+    if (walked < singles_plan_.cost()) return false;
   }
-  find_single_closures(index_, &singles_);
+  if (!singles_planned_) plan_single_closures(index_, &singles_plan_);
+  find_single_closures(index_, singles_plan_, &singles_);
+  singles_plan_ = SingleClosurePlan();
   singles_found_ = true;
   bool binary = true, narrow = true, single_left = true;
   for (std::size_t c = 0; c < component_count(decomposition_); ++c) {
@@ -81,6 +83,9 @@ std::size_t Saturation::place(std::uint32_t c, std::size_t position) const {
          position;
 }
 
+// Whether the closure of the attribute at `position` alone holds the whole
+// component, looked up once per component and position. With a budget the
+// answer may be a false no, and is then not kept.
 bool Saturation::saturates(std::uint32_t c, std::size_t position,
                            std::size_t budget) {
   MaskWord* probed = probed_.data() + mask_starts_[c];

@@ -151,9 +151,11 @@ class Saturation {
   // probes one at a time have walked as many entries as that costs.
   SingleClosures singles_;
   bool singles_found_ = false;
-  std::size_t singles_after_;     // the tuning's, or kAutomatic
-  std::size_t list_entries_;      // of the dependency lists, summed
-  std::size_t singles_cost_ = 0;  // once weighed, see single_closures_cost
+  std::size_t singles_after_;  // the tuning's, or kAutomatic
+  std::size_t list_entries_;   // of the dependency lists, summed
+  // Made when the cost is first weighed, kept until the closures are found.
+  SingleClosurePlan singles_plan_;
+  bool singles_planned_ = false;
 
   // The reaches kept were all found with singles_; and whether, then, a
   // no of the graph is final (see reaches_by_saturation).

@@ -11,15 +11,9 @@ constexpr std::size_t kLanes = 4;  // words of one batch's bits
 constexpr std::size_t kBatch = kLanes * kMaskWordBits;
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-// The strongly connected components of the graph from left-side names to
-// right-side names, numbered in order, sources first.
-struct Groups {
-  std::vector<std::uint32_t> of;       // per attribute
-  std::vector<std::uint32_t> members;  // back to back, by group
-  std::vector<std::size_t> starts;     // group g is [starts[g], starts[g + 1])
-};
-
-void find_groups(const AnalysisIndex& index, Groups* groups) {
+// The groups of the plan: Tarjan's search, its components numbered in
+// reverse of the order it finishes them.
+void find_groups(const AnalysisIndex& index, SingleClosurePlan* groups) {
   const std::size_t n = index.attribute_count();
   const DependencyList& list = index.dependencies();
   std::vector<std::uint32_t> number(n, kNone), low(n, 0);
@@ -84,86 +78,85 @@ void find_groups(const AnalysisIndex& index, Groups* groups) {
     }
   }
   const std::size_t count = finished_starts.size() - 1;
-  groups->of.assign(n, 0);
+  groups->group_of.assign(n, 0);
   groups->members.clear();
   groups->members.reserve(n);
-  groups->starts.assign(1, 0);
+  groups->group_starts.assign(1, 0);
   for (std::size_t g = 0; g < count; ++g) {
     const std::size_t f = count - 1 - g;
     for (std::size_t k = finished_starts[f]; k < finished_starts[f + 1]; ++k) {
-      groups->of[finished[k]] = static_cast<std::uint32_t>(g);
+      groups->group_of[finished[k]] = static_cast<std::uint32_t>(g);
       groups->members.push_back(finished[k]);
     }
-    groups->starts.push_back(groups->members.size());
+    groups->group_starts.push_back(groups->members.size());
   }
 }
 
 // Per group, whether no dependency with more than one name on the left has
 // an edge inside it; and per dependency the group it is tested at, the
 // last of its left side's (kNone for an empty left side).
-void simple_groups(const AnalysisIndex& index, const Groups& groups,
-                   std::vector<std::uint8_t>* simple,
-                   std::vector<std::uint32_t>* stage) {
+void simple_groups(const AnalysisIndex& index, SingleClosurePlan* plan) {
   const DependencyList& list = index.dependencies();
-  simple->assign(groups.starts.size() - 1, 1);
-  stage->assign(index.adding_count(), kNone);
+  plan->simple.assign(plan->group_starts.size() - 1, 1);
+  plan->stage.assign(index.adding_count(), kNone);
   for (std::size_t k = 0; k < index.adding_count(); ++k) {
     const Dependency d = dependency_at(list, index.adding_dependency(k));
     if (d.left.empty()) continue;
     std::uint32_t s = 0;
-    for (AttributeId x : d.left) s = std::max(s, groups.of[x]);
-    (*stage)[k] = s;
+    for (AttributeId x : d.left) s = std::max(s, plan->group_of[x]);
+    plan->stage[k] = s;
     if (d.left.size() > 1 &&
         std::any_of(d.right.begin(), d.right.end(),
-                    [&](AttributeId y) { return groups.of[y] == s; })) {
-      (*simple)[s] = 0;
+                    [&](AttributeId y) { return plan->group_of[y] == s; })) {
+      plan->simple[s] = 0;
     }
   }
 }
 
 // The names to close: the names of the components, but for a simple group
 // only its first one, which stands for the others (their closures are
-// one). Sets stand_in[a] for each name a of the components.
-std::vector<AttributeId> seeds_of(const AnalysisIndex& index,
-                                  const Groups& groups,
-                                  const std::vector<std::uint8_t>& simple,
-                                  std::vector<AttributeId>* stand_in) {
+// one).
+void seeds_of(const AnalysisIndex& index, SingleClosurePlan* plan) {
   const std::size_t n = index.attribute_count();
-  stand_in->assign(n, kNone);
-  for (std::size_t g = 0; g + 1 < groups.starts.size(); ++g) {
+  plan->stand_in.assign(n, kNone);
+  for (std::size_t g = 0; g + 1 < plan->group_starts.size(); ++g) {
     AttributeId first = kNone;
-    for (std::size_t m = groups.starts[g]; m < groups.starts[g + 1]; ++m) {
-      const AttributeId a = groups.members[m];
+    for (std::size_t m = plan->group_starts[g]; m < plan->group_starts[g + 1];
+         ++m) {
+      const AttributeId a = plan->members[m];
       if (index.components_of(a).size() == 0) continue;
-      if (!simple[g] || first == kNone) first = a;
-      (*stand_in)[a] = first;
+      if (!plan->simple[g] || first == kNone) first = a;
+      plan->stand_in[a] = first;
     }
   }
-  std::vector<AttributeId> seeds;
+  plan->seeds.clear();
   for (std::size_t a = 0; a < n; ++a) {
-    if ((*stand_in)[a] == a) seeds.push_back(static_cast<AttributeId>(a));
+    if (plan->stand_in[a] == a)
+      plan->seeds.push_back(static_cast<AttributeId>(a));
   }
-  return seeds;
 }
 
 }  // namespace
 
-std::size_t single_closures_cost(const AnalysisIndex& index) {
-  std::size_t entries = index.adding_count();
+void plan_single_closures(const AnalysisIndex& index, SingleClosurePlan* plan) {
+  plan->entries = index.adding_count();
   for (std::size_t a = 0; a < index.attribute_count(); ++a) {
-    entries += index.dependencies_led_by(static_cast<AttributeId>(a)).size();
+    plan->entries +=
+        index.dependencies_led_by(static_cast<AttributeId>(a)).size();
   }
-  Groups groups;
-  find_groups(index, &groups);
-  std::vector<std::uint8_t> simple;
-  std::vector<std::uint32_t> stage;
-  simple_groups(index, groups, &simple, &stage);
-  std::vector<AttributeId> stand_in;
-  const std::size_t seeds = seeds_of(index, groups, simple, &stand_in).size();
-  return std::max<std::size_t>(1, (seeds + kBatch - 1) / kBatch) * entries;
+  find_groups(index, plan);
+  simple_groups(index, plan);
+  seeds_of(index, plan);
 }
 
-void find_single_closures(const AnalysisIndex& index, SingleClosures* found) {
+std::size_t SingleClosurePlan::cost() const {
+  return std::max<std::size_t>(1, (seeds.size() + kBatch - 1) / kBatch) *
+         entries;
+}
+
+void find_single_closures(const AnalysisIndex& index,
+                          const SingleClosurePlan& plan,
+                          SingleClosures* found) {
   const Decomposition& decomposition = index.decomposition();
   const DependencyList& list = index.dependencies();
   const std::size_t n = index.attribute_count();
@@ -174,16 +167,14 @@ void find_single_closures(const AnalysisIndex& index, SingleClosures* found) {
   found->fills.assign(places, 0);
   if (n == 0) return;
 
-  Groups groups;
-  find_groups(index, &groups);
-  const std::size_t group_count = groups.starts.size() - 1;
-  // Each dependency is tested at the last group of its left side; a group
-  // stays simple while no dependency with more than one name on the left
-  // has an edge inside it.
+  const std::size_t group_count = plan.group_starts.size() - 1;
+  const std::vector<std::uint32_t>& stage = plan.stage;
+  const std::vector<std::uint8_t>& simple = plan.simple;
+  const std::vector<AttributeId>& seeds = plan.seeds;
+  const std::vector<AttributeId>& stand_in = plan.stand_in;
+  // Each dependency is tested at the last group of its left side, in the
+  // order of the groups.
   const std::size_t deps = index.adding_count();
-  std::vector<std::uint32_t> stage;
-  std::vector<std::uint8_t> simple;
-  simple_groups(index, groups, &simple, &stage);
   std::vector<std::uint32_t> empty_left;
   std::vector<std::size_t> at_starts(group_count + 1, 0);
   for (std::size_t k = 0; k < deps; ++k) {
@@ -205,11 +196,8 @@ void find_single_closures(const AnalysisIndex& index, SingleClosures* found) {
     }
   }
 
-  // The names to close, 256 to a batch; stands_for lists, for each seed,
-  // the names it stands for, itself among them.
-  std::vector<AttributeId> stand_in;
-  const std::vector<AttributeId> seeds =
-      seeds_of(index, groups, simple, &stand_in);
+  // stands_for lists, for each seed, the names it stands for, itself among
+  // them.
   std::vector<std::uint32_t> seed_number(n, kNone);
   for (std::size_t i = 0; i < seeds.size(); ++i) {
     seed_number[seeds[i]] = static_cast<std::uint32_t>(i);
@@ -257,7 +245,7 @@ void find_single_closures(const AnalysisIndex& index, SingleClosures* found) {
         added |= fire[w] & ~t[w];
         t[w] |= fire[w];
       }
-      if (added == 0 || simple[s] || groups.of[y] != s) continue;
+      if (added == 0 || simple[s] || plan.group_of[y] != s) continue;
       for (std::uint32_t again : index.dependencies_led_by(y)) {
         if (stage[again] == s && !queued[again]) {
           queued[again] = 1;
@@ -285,18 +273,19 @@ void find_single_closures(const AnalysisIndex& index, SingleClosures* found) {
       }
     }
     for (std::uint32_t s = 0; s < group_count; ++s) {
-      const std::size_t m0 = groups.starts[s], m1 = groups.starts[s + 1];
+      const std::size_t m0 = plan.group_starts[s],
+                        m1 = plan.group_starts[s + 1];
       if (simple[s]) {
         // The members' closures are one: so are their bits.
         if (m1 - m0 > 1) {
           MaskWord all[kLanes] = {};
           for (std::size_t m = m0; m < m1; ++m) {
             for (std::size_t w = 0; w < kLanes; ++w) {
-              all[w] |= bits_of(groups.members[m])[w];
+              all[w] |= bits_of(plan.members[m])[w];
             }
           }
           for (std::size_t m = m0; m < m1; ++m) {
-            std::copy(all, all + kLanes, bits_of(groups.members[m]));
+            std::copy(all, all + kLanes, bits_of(plan.members[m]));
           }
         }
         for (std::size_t i = at_starts[s]; i < at_starts[s + 1]; ++i) {

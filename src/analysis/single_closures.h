@@ -47,13 +47,31 @@ struct SingleClosures {
   std::vector<std::uint8_t> fills;
 };
 
-// What finding the single closures would cost, in entries of the lists:
-// one pass over them for each 256 names to close (one for each simple
-// group). Finds the groups to count those names, so it costs a pass over
-// the list itself.
-std::size_t single_closures_cost(const AnalysisIndex& index);
+// What the closures are found with: the strongly connected groups of the
+// graph from left-side names to right-side names, in order, sources
+// first; which are simple; the group each dependency is tested at; and
+// the names to close, one standing for each simple group.
+struct SingleClosurePlan {
+  std::vector<std::uint32_t> group_of;    // per attribute
+  std::vector<AttributeId> members;       // back to back, by group
+  std::vector<std::size_t> group_starts;  // group g: [starts[g], [g + 1])
+  std::vector<std::uint8_t> simple;       // per group
+  std::vector<std::uint32_t> stage;       // per adding number
+  std::vector<AttributeId> seeds;         // ascending
+  std::vector<AttributeId> stand_in;      // per attribute, or none
+  std::size_t entries = 0;                // of the lists, summed
 
-// Finds the closure of every name of the components of `index`'s lists.
-void find_single_closures(const AnalysisIndex& index, SingleClosures* found);
+  // What finding the closures by this plan costs, in entries of the lists:
+  // one pass over them for each 256 seeds.
+  std::size_t cost() const;
+};
+
+// Makes the plan for `index`'s lists: a pass over them.
+void plan_single_closures(const AnalysisIndex& index, SingleClosurePlan* plan);
+
+// Finds the closure of every name of the components of `index`'s lists,
+// by `plan`, made for them.
+void find_single_closures(const AnalysisIndex& index,
+                          const SingleClosurePlan& plan, SingleClosures* found);
 
 #endif  // FDPRESERVE_ANALYSIS_SINGLE_CLOSURES_H_
