@@ -32,10 +32,8 @@ WordClosure::WordClosure(const AnalysisIndex& index) {
 }
 
 namespace {
-constexpr std::size_t kBlock = 64;
-}  // namespace
 
-namespace {
+constexpr std::size_t kBlock = 64;
 
 #if defined(__x86_64__) && defined(__GNUC__)
 #define FDPRESERVE_WIDE_PASS 1
@@ -77,7 +75,7 @@ __attribute__((target("avx2"))) MaskWord wide_pass(const MaskWord* left,
 
 }  // namespace
 
-MaskWord WordClosure::close(MaskWord set, MaskWord goal) const {
+MaskWord WordClosure::close(MaskWord set) const {
   if (set == 0) return 0;
   const std::size_t n = left_.size();
   const MaskWord* left = left_.data();
@@ -88,7 +86,7 @@ MaskWord WordClosure::close(MaskWord set, MaskWord goal) const {
 #else
   auto* one_pass = plain_pass;
 #endif
-  for (MaskWord before = 0; before != set && (goal & ~set) != 0;) {
+  for (MaskWord before = 0; before != set;) {
     before = set;
     set = one_pass(left, right, n, set);
   }

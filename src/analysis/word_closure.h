@@ -6,13 +6,12 @@
 // left side are merged into one, and those whose right side lies in their
 // left side are left out. A closure goes over the pairs again and again,
 // adding each right side whose left side the set holds, until a pass adds
-// nothing or the set holds the goal asked; the closure of the empty set is
-// empty, and a dependency with an empty left side adds its right side to
-// every other. It gives the same sets as the closure by counting, and costs
-// a few passes over the distinct left sides, with no list walked name by
-// name; on an x86-64 processor with AVX2 a pass tests four pairs an
-// instruction. Read-only once made; nothing here fails except by running out of
-// memory.
+// nothing; the closure of the empty set is empty, and a dependency with an
+// empty left side adds its right side to every other. It gives the same
+// sets as the closure by counting, and costs a few passes over the
+// distinct left sides, with no list walked name by name; on an x86-64
+// processor with AVX2 a pass tests four pairs an instruction. Read-only
+// once made; nothing here fails except by running out of memory.
 #ifndef FDPRESERVE_ANALYSIS_WORD_CLOSURE_H_
 #define FDPRESERVE_ANALYSIS_WORD_CLOSURE_H_
 
@@ -31,9 +30,8 @@ class WordClosure {
   // The pairs of the dependencies of `index`, which must fit.
   explicit WordClosure(const AnalysisIndex& index);
 
-  // The closure of `set` under the whole list, or once it holds `goal` a
-  // part of it that holds `goal` too.
-  MaskWord close(MaskWord set, MaskWord goal = ~MaskWord{0}) const;
+  // The closure of `set` under the whole list.
+  MaskWord close(MaskWord set) const;
 
  private:
   std::vector<MaskWord> left_;
