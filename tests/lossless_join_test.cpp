@@ -141,24 +141,40 @@ TEST(LosslessJoin, EveryRowAgreesPastThePlainArrays) {
   }
 }
 
-// The random chases again with every tableau in hashed cells: the same
-// verdicts and tableaux as with plain arrays.
-TEST(LosslessJoin, HashedCellsAsPlainArrays) {
+// The random chases again with every other way of keeping the tableau:
+// hashed cells, and classes kept as bit sets from two, three or eight rows
+// on (the default keeps them from 64): the same verdicts and tableaux.
+TEST(LosslessJoin, EveryWayOfKeepingTheTableau) {
+  struct Way {
+    const char* name;
+    ChaseTuning tuning;
+  };
+  const Way ways[] = {
+      {"hashed cells", {0, 0}},
+      {"classes of 2 as bits", {ChaseTuning().plain_cells, 2}},
+      {"classes of 3 as bits", {ChaseTuning().plain_cells, 3}},
+      {"classes of 8 as bits", {ChaseTuning().plain_cells, 8}},
+  };
   random_inputs::Rng rng(23);
-  for (int i = 0; i < 600; ++i) {
-    const std::string text = i % 2 == 0 ? random_inputs::join_input(rng)
-                                        : random_inputs::hostile_input(rng);
+  for (int i = 0; i < 900; ++i) {
+    const std::string text = i % 3 == 0   ? random_inputs::join_input(rng)
+                             : i % 3 == 1 ? random_inputs::hostile_input(rng)
+                                          : random_inputs::near_input(rng);
+    if (i % 9 == 2) expect_same_chase(text);
     SchemaInput schema = read_text(text);
-    JoinTableau want, got;
+    JoinTableau want;
     const LosslessJoin expected = chase_lossless_join(
         schema.decomposition, schema.dependencies, &want, KeepTableau::kAlways);
-    const LosslessJoin join =
-        chase_with_plain_cells(schema.decomposition, schema.dependencies, &got,
-                               KeepTableau::kAlways, 0);
-    ASSERT_EQ(join.lossless, expected.lossless) << show(text);
-    EXPECT_EQ(join.row, expected.row) << show(text);
-    EXPECT_EQ(got.columns, want.columns) << show(text);
-    EXPECT_EQ(got.symbols, want.symbols) << show(text);
+    for (const Way& way : ways) {
+      JoinTableau got;
+      const LosslessJoin join =
+          chase_tuned(schema.decomposition, schema.dependencies, &got,
+                      KeepTableau::kAlways, way.tuning);
+      ASSERT_EQ(join.lossless, expected.lossless) << way.name << show(text);
+      EXPECT_EQ(join.row, expected.row) << way.name << show(text);
+      EXPECT_EQ(got.columns, want.columns) << way.name << show(text);
+      EXPECT_EQ(got.symbols, want.symbols) << way.name << show(text);
+    }
     if (HasFailure()) return;
   }
 }

@@ -395,6 +395,34 @@ inline std::string dag_input(Rng& rng) {
   return text;
 }
 
+// Many components of names drawn near one another, and dependencies of
+// one to three names on the left drawn near one another too, so that the
+// chase's tableau has more rows than a word of bits and its symbols grow
+// into classes of every size.
+inline std::string near_input(Rng& rng) {
+  const std::size_t names = pick(rng, 4, 40);
+  const std::size_t rows = pick(rng, 2, 100);
+  auto near = [&](std::size_t count, std::size_t centre) {
+    std::vector<std::string> out;
+    for (std::size_t i = 0; i < count; ++i) {
+      const std::size_t id = std::min(names - 1, centre + pick(rng, 0, 4));
+      out.push_back("n" + std::to_string(id));
+    }
+    return out;
+  };
+  std::string text;
+  for (std::size_t r = 0; r < rows; ++r) {
+    text += component_line(near(pick(rng, 1, 4), r * names / rows)) + "\n";
+  }
+  text += "\n";
+  for (std::size_t d = pick(rng, 1, 3 * names); d > 0; --d) {
+    const std::size_t centre = pick(rng, 0, names - 1);
+    text += join(near(pick(rng, 1, 3), centre)) + "->" +
+            join(near(pick(rng, 1, 2), centre)) + "\n";
+  }
+  return text;
+}
+
 }  // namespace random_inputs
 
 #endif  // FDPRESERVE_TESTS_RANDOM_INPUTS_H_

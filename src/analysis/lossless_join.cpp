@@ -4,196 +4,27 @@
 #include <algorithm>
 
 #include "analysis/analysis_index.h"
+#include "analysis/chase_symbols.h"
 #include "analysis/lossless_join_internal.h"
 #include "schema/schema_lists_internal.h"
-
-namespace {
-
-// The cells of a large tableau that changed: an open-addressing table from
-// a cell's node number to its parent and whether it is listed, 16 bytes a
-// slot and at most half the slots full.
-class SparseCells {
- public:
-  struct Cell {
-    std::uint64_t key = 0;  // the node plus one; 0 when the slot is empty
-    std::uint32_t parent = 0;
-    std::uint32_t listed = 0;
-  };
-
-  // The cell of `node`, or null when it never changed.
-  const Cell* find(std::size_t node) const {
-    if (slots_.empty()) return nullptr;
-    const std::uint64_t key = node + 1;
-    for (std::size_t i = slot_of(key);; i = (i + 1) & (slots_.size() - 1)) {
-      if (slots_[i].key == key) return &slots_[i];
-      if (slots_[i].key == 0) return nullptr;
-    }
-  }
-  // The cell of `node`, made with `parent` when it never changed.
-  Cell* get(std::size_t node, std::uint32_t parent) {
-    if (2 * (used_ + 1) > slots_.size()) grow();
-    const std::uint64_t key = node + 1;
-    std::size_t i = slot_of(key);
-    for (; slots_[i].key != 0; i = (i + 1) & (slots_.size() - 1)) {
-      if (slots_[i].key == key) return &slots_[i];
-    }
-    ++used_;
-    slots_[i] = {key, parent, 0};
-    return &slots_[i];
-  }
-
- private:
-  std::size_t slot_of(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) &
-           (slots_.size() - 1);
-  }
-  void grow() {
-    std::vector<Cell> old(slots_.empty() ? 1024 : 2 * slots_.size());
-    old.swap(slots_);
-    for (const Cell& cell : old) {
-      if (cell.key == 0) continue;
-      std::size_t i = slot_of(cell.key);
-      while (slots_[i].key != 0) i = (i + 1) & (slots_.size() - 1);
-      slots_[i] = cell;
-    }
-  }
-
-  std::vector<Cell> slots_;  // a power-of-two size
-  std::size_t used_ = 0;
-};
-
-// The symbols of the tableau. A node is a cell (column, row); node `rows`
-// of each column stands for the distinguished symbol. Every cell starts as
-// its own symbol; those of a component's names start joined to the
-// distinguished one.
-class ChaseSymbols {
- public:
-  ChaseSymbols(std::size_t rows, std::size_t columns, std::size_t plain_cells)
-      : rows_(static_cast<std::uint32_t>(rows)),
-        dense_((rows + 1) * columns <= plain_cells),
-        whole_(columns, kNotWhole) {
-    if (dense_) {
-      parent_.resize((rows + 1) * columns);
-      for (std::size_t i = 0; i < parent_.size(); ++i) {
-        parent_[i] = static_cast<std::uint32_t>(i % (rows + 1));
-      }
-      listed_.assign((rows + 1) * columns, 0);
-    }
-  }
-
-  std::uint32_t distinguished() const { return rows_; }
-
-  // The root of the symbol of row `r` in column `a`: `rows` when it is the
-  // distinguished one, else the smallest row sharing it.
-  std::uint32_t find(AttributeId a, std::uint32_t r) {
-    if (whole_[a] != kNotWhole) return whole_[a];
-    std::uint32_t root = r;
-    for (std::uint32_t next; (next = parent(a, root)) != root;) root = next;
-    for (std::uint32_t next; (next = parent(a, r)) != root;) {
-      set_parent(a, r, root);
-      r = next;
-    }
-    return root;
-  }
-
-  // True when every row of column `a` holds one symbol, kept for the
-  // column as a whole.
-  bool whole(AttributeId a) const { return whole_[a] != kNotWhole; }
-
-  // Makes the symbols of every row in column `a` one, kept for the column
-  // alone, with no cell of it stored; true when they were not all one.
-  // `listed` are the rows of the column that may share their symbol: any
-  // other holds its own, so only these need looking at.
-  bool unite_all(AttributeId a, const std::vector<std::uint32_t>& listed) {
-    if (whole(a)) return false;
-    bool changed = listed.size() < rows_ && rows_ > 1;
-    bool distinguished = false;
-    const std::uint32_t first = listed.empty() ? 0 : find(a, listed[0]);
-    for (std::uint32_t r : listed) {
-      const std::uint32_t root = find(a, r);
-      changed = changed || root != first;
-      distinguished = distinguished || root == rows_;
-    }
-    // The distinguished symbol wins; else that of the first row.
-    whole_[a] = distinguished ? rows_ : 0;
-    return changed;
-  }
-
-  // Makes the symbols of rows r1 and r2 in column `a` one; true when they
-  // were two.
-  bool unite(AttributeId a, std::uint32_t r1, std::uint32_t r2) {
-    if (whole(a)) return false;
-    std::uint32_t x = find(a, r1), y = find(a, r2);
-    if (x == y) return false;
-    if (y < x) std::swap(x, y);
-    // The distinguished node, the largest, wins; else the smaller row.
-    if (y == rows_) {
-      set_parent(a, x, rows_);
-    } else {
-      set_parent(a, y, x);
-    }
-    return true;
-  }
-
-  // Marks row `r` of column `a` as one that may share its symbol; true the
-  // first time.
-  bool list(AttributeId a, std::uint32_t r) {
-    if (dense_) {
-      std::uint8_t& flag = listed_[node(a, r)];
-      if (flag) return false;
-      flag = 1;
-      return true;
-    }
-    SparseCells::Cell* cell = sparse_.get(node(a, r), r);
-    if (cell->listed) return false;
-    cell->listed = 1;
-    return true;
-  }
-
- private:
-  std::size_t node(AttributeId a, std::uint32_t r) const {
-    return static_cast<std::size_t>(a) * (rows_ + std::size_t{1}) + r;
-  }
-  std::uint32_t parent(AttributeId a, std::uint32_t r) const {
-    if (dense_) return parent_[node(a, r)];
-    const SparseCells::Cell* cell = sparse_.find(node(a, r));
-    return cell == nullptr ? r : cell->parent;
-  }
-  void set_parent(AttributeId a, std::uint32_t r, std::uint32_t p) {
-    if (dense_) {
-      parent_[node(a, r)] = p;
-    } else {
-      sparse_.get(node(a, r), r)->parent = p;
-    }
-  }
-
-  static constexpr std::uint32_t kNotWhole = 0xFFFFFFFFu;
-
-  std::uint32_t rows_;
-  bool dense_;
-  std::vector<std::uint32_t> whole_;  // per column: its one root, or none
-  std::vector<std::uint32_t> parent_;
-  std::vector<std::uint8_t> listed_;
-  SparseCells sparse_;
-};
-
-}  // namespace
 
 LosslessJoin chase_lossless_join(const Decomposition& decomposition,
                                  const DependencyList& dependencies,
                                  JoinTableau* tableau, KeepTableau keep) {
-  return chase_with_plain_cells(decomposition, dependencies, tableau, keep,
-                                kPlainTableauCells);
+  return chase_tuned(decomposition, dependencies, tableau, keep, ChaseTuning());
 }
 
-LosslessJoin chase_with_plain_cells(const Decomposition& decomposition,
-                                    const DependencyList& dependencies,
-                                    JoinTableau* tableau, KeepTableau keep,
-                                    std::size_t plain_cells) {
+LosslessJoin chase_tuned(const Decomposition& decomposition,
+                         const DependencyList& dependencies,
+                         JoinTableau* tableau, KeepTableau keep,
+                         const ChaseTuning& tuning) {
   const AnalysisIndex index(decomposition, dependencies);
   const std::size_t rows = component_count(decomposition);
   const std::size_t columns = index.attribute_count();
-  ChaseSymbols symbols(rows, columns, plain_cells);
+  ChaseSymbols symbols(rows, columns, tuning.plain_cells,
+                       tuning.large_class != 0
+                           ? tuning.large_class
+                           : std::max<std::size_t>(64, rows / 32));
   const std::uint32_t d = symbols.distinguished();
 
   // The rows of each column that may share their symbol with another row:
@@ -291,12 +122,12 @@ LosslessJoin chase_with_plain_cells(const Decomposition& decomposition,
     merges.push_back({a, r1, r2});
     return true;
   };
-  // Joins the symbols of `group` in every column of `right`.
-  // A group of every row makes a column one symbol as a whole: no cell of
-  // it is kept, and every row of it may share its symbol.
-  auto agree_on = [&](const std::vector<std::uint32_t>& group,
+  // Joins the symbols of the `count` rows at `group` in every column of
+  // `right`. A group of every row makes a column one symbol as a whole: no
+  // cell of it is kept, and every row of it may share its symbol.
+  auto agree_on = [&](const std::uint32_t* group, std::size_t count,
                       AttributeSet right) {
-    const bool every_row = group.size() == rows;
+    const bool every_row = count == rows;
     for (AttributeId a : right) {
       bool changed = false;
       if (every_row) {
@@ -306,7 +137,7 @@ LosslessJoin chase_with_plain_cells(const Decomposition& decomposition,
           merges.push_back({a, kEveryRow, kEveryRow});
         }
       } else {
-        for (std::size_t k = 1; k < group.size(); ++k) {
+        for (std::size_t k = 1; k < count; ++k) {
           if (join(a, group[0], group[k])) changed = true;
         }
       }
@@ -322,7 +153,7 @@ LosslessJoin chase_with_plain_cells(const Decomposition& decomposition,
       const AttributeSet to{targets.data() + target_starts[m.column],
                             targets.data() + target_starts[m.column + 1]};
       if (m.r1 == kEveryRow) {
-        agree_on(all_rows, to);
+        agree_on(all_rows.data(), rows, to);
         continue;
       }
       for (AttributeId a : to) {
@@ -331,44 +162,20 @@ LosslessJoin chase_with_plain_cells(const Decomposition& decomposition,
     }
   };
 
-  std::vector<std::uint32_t> candidates, group;
+  // The groups a visit finds, applied once all are found (the right side
+  // may hold a column of the left): runs of rows, and sets of rows as bits.
+  std::vector<std::uint32_t> run_rows;
+  std::vector<std::size_t> run_starts;
+  const std::size_t words = symbols.words();
+  std::vector<std::uint64_t> bit_groups;
+  // Adds the runs of `candidates` that hold the same symbols in `cols`.
   std::vector<std::uint32_t> keys, order;
-  for (std::size_t head = 0;; ++head) {
-    carry_merges();
-    if (head == worklist.size()) break;
-    const std::uint32_t k = worklist[head];
-    queued[k] = 0;
-    const Dependency dep =
-        dependency_at(dependencies, index.adding_dependency(k));
-    if (rows < 2) continue;
-    if (dep.left.empty()) {
-      agree_on(all_rows, dep.right);
-      continue;
-    }
-    // Only rows that share their symbol in every column of X can agree on
-    // X: start from the left side's column with the fewest of them (a
-    // whole column lists every row).
-    auto listed_count = [&](AttributeId a) {
-      return symbols.whole(a) ? rows : listed[a].size();
-    };
-    AttributeId pivot = dep.left.first[0];
-    for (AttributeId a : dep.left) {
-      if (listed_count(a) < listed_count(pivot)) pivot = a;
-    }
-    if (listed_count(pivot) < 2) continue;
-    // Whole columns alone on the left: every row agrees on X.
-    if (std::all_of(dep.left.begin(), dep.left.end(),
-                    [&](AttributeId a) { return symbols.whole(a); })) {
-      agree_on(all_rows, dep.right);
-      continue;
-    }
-    candidates = symbols.whole(pivot) ? all_rows : listed[pivot];
-    const std::size_t width = dep.left.size();
+  auto group_rows = [&](const std::vector<std::uint32_t>& candidates,
+                        const AttributeId* cols, std::size_t width) {
     keys.resize(candidates.size() * width);
     for (std::size_t c = 0; c < candidates.size(); ++c) {
-      std::size_t j = 0;
-      for (AttributeId a : dep.left) {
-        keys[c * width + j++] = symbols.find(a, candidates[c]);
+      for (std::size_t j = 0; j < width; ++j) {
+        keys[c * width + j] = symbols.find(cols[j], candidates[c]);
       }
     }
     order.resize(candidates.size());
@@ -385,13 +192,176 @@ LosslessJoin chase_with_plain_cells(const Decomposition& decomposition,
       std::size_t end = start + 1;
       while (end < order.size() && !key_less(order[start], order[end])) ++end;
       if (end - start >= 2) {
-        group.clear();
+        run_starts.push_back(run_rows.size());
         for (std::size_t k = start; k < end; ++k) {
-          group.push_back(candidates[order[k]]);
+          run_rows.push_back(candidates[order[k]]);
         }
-        agree_on(group, dep.right);
       }
       start = end;
+    }
+  };
+  auto count_bits = [&](const std::uint64_t* set) {
+    std::size_t count = 0;
+    for (std::size_t i = 0; i < words; ++i) {
+      count += static_cast<std::size_t>(__builtin_popcountll(set[i]));
+    }
+    return count;
+  };
+  // Splits `set`, rows in large classes of cols[0..j) that agree on them,
+  // by the large classes of cols[j..width), down to the groups that agree
+  // on all; where the set is small beside the classes, row by row.
+  std::vector<AttributeId> cols;
+  std::vector<std::vector<std::uint64_t>> levels;
+  std::vector<std::uint32_t> set_rows;
+  auto split = [&](auto& self, const std::uint64_t* set, std::size_t j,
+                   std::size_t count) -> void {
+    const std::size_t width = cols.size();
+    if (j == width) {
+      bit_groups.insert(bit_groups.end(), set, set + words);
+      return;
+    }
+    const std::vector<ChaseSymbols::LargeClass>& classes =
+        symbols.large_classes(cols[j]);
+    if (count * 8 < classes.size() * words) {
+      set_rows.clear();
+      for (std::size_t i = 0; i < words; ++i) {
+        for (std::uint64_t w = set[i]; w != 0; w &= w - 1) {
+          const std::uint32_t r = static_cast<std::uint32_t>(
+              i * 64 + static_cast<std::size_t>(__builtin_ctzll(w)));
+          bool all_large = true;
+          for (std::size_t k = j; k < width && all_large; ++k) {
+            all_large = symbols.large(
+                symbols.class_size(cols[k], symbols.find(cols[k], r)));
+          }
+          if (all_large) set_rows.push_back(r);
+        }
+      }
+      group_rows(set_rows, cols.data() + j, width - j);
+      return;
+    }
+    std::vector<std::uint64_t>& part = levels[j];
+    for (const ChaseSymbols::LargeClass& c : classes) {
+      const std::uint64_t* in = symbols.bits(c);
+      std::size_t n = 0;
+      for (std::size_t i = 0; i < words; ++i) {
+        part[i] = set[i] & in[i];
+        n += static_cast<std::size_t>(__builtin_popcountll(part[i]));
+      }
+      if (n >= 2) self(self, part.data(), j + 1, n);
+    }
+  };
+  // Joins the rows of `set` in every column of `right`, a class at a time:
+  // a row of the set in each large class it meets, and each row of it in
+  // no large class.
+  std::vector<std::uint32_t> picks;
+  auto agree_on_set = [&](const std::uint64_t* set, AttributeSet right) {
+    if (count_bits(set) == rows) {
+      agree_on(all_rows.data(), rows, right);
+      return;
+    }
+    for (AttributeId a : right) {
+      if (symbols.whole(a)) continue;
+      picks.clear();
+      for (const ChaseSymbols::LargeClass& c : symbols.large_classes(a)) {
+        const std::uint64_t* in = symbols.bits(c);
+        for (std::size_t i = 0; i < words; ++i) {
+          if ((set[i] & in[i]) != 0) {
+            picks.push_back(static_cast<std::uint32_t>(
+                i * 64 +
+                static_cast<std::size_t>(__builtin_ctzll(set[i] & in[i]))));
+            break;
+          }
+        }
+      }
+      const std::uint64_t* large = symbols.large_rows(a);
+      for (std::size_t i = 0; i < words; ++i) {
+        for (std::uint64_t w = set[i] & (large ? ~large[i] : ~std::uint64_t{0});
+             w != 0; w &= w - 1) {
+          picks.push_back(static_cast<std::uint32_t>(
+              i * 64 + static_cast<std::size_t>(__builtin_ctzll(w))));
+        }
+      }
+      bool changed = false;
+      for (std::size_t k = 1; k < picks.size(); ++k) {
+        if (join(a, picks[0], picks[k])) changed = true;
+      }
+      if (changed) changed_column(a);
+    }
+  };
+
+  std::vector<std::uint32_t> candidates;
+  std::vector<std::uint32_t> seen(rows, 0);
+  std::uint32_t stamp = 0;
+  for (std::size_t head = 0;; ++head) {
+    carry_merges();
+    if (head == worklist.size()) break;
+    const std::uint32_t k = worklist[head];
+    queued[k] = 0;
+    const Dependency dep =
+        dependency_at(dependencies, index.adding_dependency(k));
+    if (rows < 2) continue;
+    // A whole column holds one symbol in every row: every row agrees on it.
+    cols.clear();
+    for (AttributeId a : dep.left) {
+      if (!symbols.whole(a)) cols.push_back(a);
+    }
+    if (cols.empty()) {
+      agree_on(all_rows.data(), rows, dep.right);
+      continue;
+    }
+    run_rows.clear();
+    run_starts.clear();
+    bit_groups.clear();
+    candidates.clear();
+    if (!symbols.has_classes()) {
+      // Only rows that share their symbol in every column of X can agree
+      // on X: start from the column of X with the fewest of them.
+      AttributeId pivot = cols[0];
+      for (AttributeId a : cols) {
+        if (listed[a].size() < listed[pivot].size()) pivot = a;
+      }
+      if (listed[pivot].size() < 2) continue;
+      group_rows(listed[pivot], cols.data(), cols.size());
+    } else {
+      // Rows in a small class in some column of X, sharing their symbol in
+      // every column, by their symbols...
+      if (++stamp == 0) {
+        std::fill(seen.begin(), seen.end(), 0);
+        stamp = 1;
+      }
+      bool all_large = true;
+      for (AttributeId a : cols) {
+        const std::vector<std::uint32_t>& small = symbols.small_rows(a);
+        for (std::uint32_t r : small) {
+          if (seen[r] == stamp) continue;
+          seen[r] = stamp;
+          bool shared = true;
+          for (std::size_t j = 0; j < cols.size() && shared; ++j) {
+            shared = symbols.class_size(cols[j], symbols.find(cols[j], r)) >= 2;
+          }
+          if (shared) candidates.push_back(r);
+        }
+        all_large = all_large && !symbols.large_classes(a).empty();
+      }
+      group_rows(candidates, cols.data(), cols.size());
+      // ...and rows in large classes in every column, by those classes.
+      if (all_large) {
+        levels.resize(std::max(levels.size(), cols.size()));
+        for (std::vector<std::uint64_t>& level : levels) level.resize(words);
+        for (const ChaseSymbols::LargeClass& c :
+             symbols.large_classes(cols[0])) {
+          const std::size_t n = count_bits(symbols.bits(c));
+          if (n >= 2) split(split, symbols.bits(c), 1, n);
+        }
+      }
+    }
+    for (std::size_t g = 0; g < run_starts.size(); ++g) {
+      const std::size_t end =
+          g + 1 < run_starts.size() ? run_starts[g + 1] : run_rows.size();
+      agree_on(run_rows.data() + run_starts[g], end - run_starts[g], dep.right);
+    }
+    for (std::size_t g = 0; g < bit_groups.size(); g += words) {
+      agree_on_set(bit_groups.data() + g, dep.right);
     }
   }
 

@@ -1,5 +1,6 @@
-// lossless_join_internal.h: the chase with the size of its plain arrays
-// set, for tests that reach the hashed cells with small tableaux.
+// lossless_join_internal.h: the chase with its ways of keeping the tableau
+// set, for tests that reach with small tableaux what only large ones reach
+// otherwise.
 #ifndef FDPRESERVE_ANALYSIS_LOSSLESS_JOIN_INTERNAL_H_
 #define FDPRESERVE_ANALYSIS_LOSSLESS_JOIN_INTERNAL_H_
 
@@ -7,15 +8,20 @@
 
 #include "fdpreserve/lossless_join.h"
 
-// Tableaux of at most this many cells (rows + 1 times columns) keep their
-// symbols in plain arrays; larger ones in a hash table holding only the
-// cells that changed.
-constexpr std::size_t kPlainTableauCells = std::size_t{1} << 22;
+struct ChaseTuning {
+  // Tableaux of at most this many cells (rows + 1 times columns) keep their
+  // symbols in plain arrays; larger ones in a hash table holding only the
+  // cells that changed.
+  std::size_t plain_cells = std::size_t{1} << 22;
+  // With plain arrays, a class of at least this many cells is kept as a
+  // bit set of its rows too; 0 for the larger of 64 and a 32nd of the rows.
+  std::size_t large_class = 0;
+};
 
-// chase_lossless_join() with `plain_cells` in place of kPlainTableauCells.
-LosslessJoin chase_with_plain_cells(const Decomposition& decomposition,
-                                    const DependencyList& dependencies,
-                                    JoinTableau* tableau, KeepTableau keep,
-                                    std::size_t plain_cells);
+// chase_lossless_join() kept as `tuning` says.
+LosslessJoin chase_tuned(const Decomposition& decomposition,
+                         const DependencyList& dependencies,
+                         JoinTableau* tableau, KeepTableau keep,
+                         const ChaseTuning& tuning);
 
 #endif  // FDPRESERVE_ANALYSIS_LOSSLESS_JOIN_INTERNAL_H_

@@ -192,10 +192,11 @@ const char* explain(const ExplainOptions& options, std::size_t threads,
     }
   }
   const std::size_t shown_count = all_shown ? total : shown.size();
-  // Every name set of every dependency is shown: the names are put in
-  // order once.
+  // Every name set of every dependency is shown, or of enough of them to
+  // pay for it: the names are put in order once.
   std::unique_ptr<NameOrder> order;
-  if (all_shown && (options.why || options.json) && total > 0) {
+  if ((all_shown && (options.why || options.json) && total > 0) ||
+      (shown_count > 0 && shown_count * 32 >= input->schema.names.count())) {
     order = std::make_unique<NameOrder>(
         input->schema.names, input->schema.decomposition, options.json);
   }

@@ -2,6 +2,7 @@
 #include "tools/explain/name_format.h"
 
 #include <algorithm>
+#include <charconv>
 #include <utility>
 
 #include "fdpreserve/lossless_join.h"
@@ -40,10 +41,10 @@ NameOrder::NameOrder(const AttributeNames& names,
   for (std::size_t i = 0; i < ids.size(); ++i) {
     ids[i] = static_cast<AttributeId>(i);
   }
-  ids = by_name(names, std::move(ids));
-  rank_.resize(ids.size());
-  for (std::size_t r = 0; r < ids.size(); ++r) {
-    rank_[ids[r]] = static_cast<std::uint32_t>(r);
+  sorted_ = by_name(names, std::move(ids));
+  rank_.resize(sorted_.size());
+  for (std::size_t r = 0; r < sorted_.size(); ++r) {
+    rank_[sorted_[r]] = static_cast<std::uint32_t>(r);
   }
   components_.resize(component_count(decomposition));
   for (std::size_t c = 0; c < components_.size(); ++c) {
@@ -55,6 +56,19 @@ NameOrder::NameOrder(const AttributeNames& names,
 template <typename Visit>
 void NameOrder::sorted_apply(const AttributeId* ids, std::size_t count,
                              Visit visit) const {
+  // A set of a good part of the names is picked out of all of them in
+  // order.
+  if (count * 8 >= sorted_.size() && count > 0) {
+    std::vector<std::uint8_t> in(sorted_.size(), 0);
+    for (std::size_t i = 0; i < count; ++i) in[ids[i]] = 1;
+    bool first = true;
+    for (AttributeId id : sorted_) {
+      if (!in[id]) continue;
+      visit(id, first);
+      first = false;
+    }
+    return;
+  }
   // Most sets are short: they are sorted on the stack.
   constexpr std::size_t kShort = 64;
   AttributeId local[kShort];
@@ -92,9 +106,15 @@ void NameOrder::format(const AttributeId* ids, std::size_t count,
 }
 
 void format_symbol(std::uint32_t symbol, std::string* out) {
-  *out += symbol == JoinTableau::kDistinguished
-              ? std::string("a")
-              : "b" + std::to_string(component_line(symbol));
+  if (symbol == JoinTableau::kDistinguished) {
+    *out += 'a';
+    return;
+  }
+  char digits[24];
+  const std::to_chars_result end =
+      std::to_chars(digits, digits + sizeof digits, component_line(symbol));
+  *out += 'b';
+  out->append(digits, end.ptr);
 }
 
 const char* form_name(NormalForm form) {

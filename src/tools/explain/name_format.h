@@ -46,6 +46,7 @@ class NameOrder {
                     Visit visit) const;
 
   const AttributeNames& names_;
+  std::vector<AttributeId> sorted_;  // every id, in the order of its name
   std::vector<std::uint32_t> rank_;
   std::vector<std::string> components_;
   // The JSON string of name a is json_[json_starts_[a], [a + 1]).

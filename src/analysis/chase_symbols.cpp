@@ -1,0 +1,244 @@
+// chase_symbols.cpp: the union-find of the tableau's symbols and its
+// classes.
+#include "analysis/chase_symbols.h"
+
+#include <algorithm>
+#include <utility>
+
+// The cells of a large tableau that changed: an open-addressing table from
+// a cell's node number to its parent and whether it is listed, 16 bytes a
+// slot and at most half the slots full.
+class SparseCells {
+ public:
+  struct Cell {
+    std::uint64_t key = 0;  // the node plus one; 0 when the slot is empty
+    std::uint32_t parent = 0;
+    std::uint32_t listed = 0;
+  };
+
+  // The cell of `node`, or null when it never changed.
+  const Cell* find(std::size_t node) const {
+    if (slots_.empty()) return nullptr;
+    const std::uint64_t key = node + 1;
+    for (std::size_t i = slot_of(key);; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].key == key) return &slots_[i];
+      if (slots_[i].key == 0) return nullptr;
+    }
+  }
+  // The cell of `node`, made with `parent` when it never changed.
+  Cell* get(std::size_t node, std::uint32_t parent) {
+    if (2 * (used_ + 1) > slots_.size()) grow();
+    const std::uint64_t key = node + 1;
+    std::size_t i = slot_of(key);
+    for (; slots_[i].key != 0; i = (i + 1) & (slots_.size() - 1)) {
+      if (slots_[i].key == key) return &slots_[i];
+    }
+    ++used_;
+    slots_[i] = {key, parent, 0};
+    return &slots_[i];
+  }
+
+ private:
+  std::size_t slot_of(std::uint64_t key) const {
+    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) &
+           (slots_.size() - 1);
+  }
+  void grow() {
+    std::vector<Cell> old(slots_.empty() ? 1024 : 2 * slots_.size());
+    old.swap(slots_);
+    for (const Cell& cell : old) {
+      if (cell.key == 0) continue;
+      std::size_t i = slot_of(cell.key);
+      while (slots_[i].key != 0) i = (i + 1) & (slots_.size() - 1);
+      slots_[i] = cell;
+    }
+  }
+
+  std::vector<Cell> slots_;  // a power-of-two size
+  std::size_t used_ = 0;
+};
+
+ChaseSymbols::ChaseSymbols(std::size_t rows, std::size_t columns,
+                           std::size_t plain_cells, std::size_t large_size)
+    : rows_(static_cast<std::uint32_t>(rows)),
+      dense_((rows + 1) * columns <= plain_cells),
+      large_size_(static_cast<std::uint32_t>(std::min<std::size_t>(
+          std::max<std::size_t>(large_size, 2), kRoot - 1))),
+      words_((rows + 63) / 64),
+      whole_(columns, kNotWhole) {
+  if (dense_) {
+    const std::size_t nodes = (rows + 1) * columns;
+    parent_.assign(nodes, kRoot | 1);
+    next_.resize(nodes);
+    for (std::size_t i = 0; i < nodes; ++i) {
+      next_[i] = static_cast<std::uint32_t>(i % (rows + 1));
+    }
+    listed_.assign(nodes, 0);
+    large_classes_.resize(columns);
+    large_rows_.assign(columns, kNone);
+    small_rows_.resize(columns);
+  } else {
+    sparse_ = std::make_unique<SparseCells>();
+  }
+}
+
+ChaseSymbols::~ChaseSymbols() = default;
+
+std::uint32_t ChaseSymbols::find(AttributeId a, std::uint32_t r) {
+  if (whole_[a] != kNotWhole) return whole_[a];
+  std::uint32_t root = r;
+  for (std::uint32_t next; (next = parent(a, root)) != root;) root = next;
+  for (std::uint32_t next; (next = parent(a, r)) != root;) {
+    set_parent(a, r, root);
+    r = next;
+  }
+  return root;
+}
+
+bool ChaseSymbols::unite_all(AttributeId a,
+                             const std::vector<std::uint32_t>& listed) {
+  if (whole(a)) return false;
+  bool changed = listed.size() < rows_ && rows_ > 1;
+  bool distinguished = false;
+  const std::uint32_t first = listed.empty() ? 0 : find(a, listed[0]);
+  for (std::uint32_t r : listed) {
+    const std::uint32_t root = find(a, r);
+    changed = changed || root != first;
+    distinguished = distinguished || root == rows_;
+  }
+  // The distinguished symbol wins; else that of the first row.
+  whole_[a] = distinguished ? rows_ : 0;
+  if (dense_) {
+    // A whole column's classes are asked for no more.
+    for (const LargeClass& c : large_classes_[a]) free_.push_back(c.offset);
+    std::vector<LargeClass>().swap(large_classes_[a]);
+    if (large_rows_[a] != kNone) free_.push_back(large_rows_[a]);
+    large_rows_[a] = kNone;
+    std::vector<std::uint32_t>().swap(small_rows_[a]);
+  }
+  return changed;
+}
+
+bool ChaseSymbols::unite(AttributeId a, std::uint32_t r1, std::uint32_t r2) {
+  if (whole(a)) return false;
+  std::uint32_t x = find(a, r1), y = find(a, r2);
+  if (x == y) return false;
+  if (y < x) std::swap(x, y);
+  // The distinguished node, the largest, wins; else the smaller row.
+  if (y == rows_) std::swap(x, y);
+  if (dense_) merge_classes(a, x, y);
+  set_parent(a, y, x);
+  return true;
+}
+
+bool ChaseSymbols::list(AttributeId a, std::uint32_t r) {
+  if (dense_) {
+    std::uint8_t& flag = listed_[node(a, r)];
+    if (flag) return false;
+    flag = 1;
+    return true;
+  }
+  SparseCells::Cell* cell = sparse_->get(node(a, r), r);
+  if (cell->listed) return false;
+  cell->listed = 1;
+  return true;
+}
+
+const std::vector<std::uint32_t>& ChaseSymbols::small_rows(AttributeId a) {
+  // A row whose class has grown large since it was listed here leaves.
+  std::vector<std::uint32_t>& rows = small_rows_[a];
+  rows.erase(std::remove_if(rows.begin(), rows.end(),
+                            [&](std::uint32_t r) {
+                              return large(class_size(a, find(a, r)));
+                            }),
+             rows.end());
+  return rows;
+}
+
+std::uint32_t ChaseSymbols::parent(AttributeId a, std::uint32_t r) const {
+  if (dense_) {
+    const std::uint32_t p = parent_[node(a, r)];
+    return (p & kRoot) != 0 ? r : p;
+  }
+  const SparseCells::Cell* cell = sparse_->find(node(a, r));
+  return cell == nullptr ? r : cell->parent;
+}
+
+void ChaseSymbols::set_parent(AttributeId a, std::uint32_t r, std::uint32_t p) {
+  if (dense_) {
+    parent_[node(a, r)] = p;
+  } else {
+    sparse_->get(node(a, r), r)->parent = p;
+  }
+}
+
+void ChaseSymbols::merge_classes(AttributeId a, std::uint32_t w,
+                                 std::uint32_t l) {
+  const std::size_t nw = node(a, w), nl = node(a, l);
+  const std::uint32_t sw = class_size(a, w), sl = class_size(a, l);
+  parent_[nw] = kRoot | (sw + sl);
+  const bool large_w = large(sw), large_l = large(sl);
+  if (large_w && large_l) {
+    LargeClass* kept = large_class_of(a, w);
+    LargeClass* gone = large_class_of(a, l);
+    std::uint64_t* to = pool_.data() + kept->offset;
+    const std::uint64_t* from = pool_.data() + gone->offset;
+    for (std::size_t i = 0; i < words_; ++i) to[i] |= from[i];
+    free_.push_back(gone->offset);
+    *gone = large_classes_[a].back();
+    large_classes_[a].pop_back();
+  } else if (large_w || large_l) {
+    LargeClass* c = large_class_of(a, large_w ? w : l);
+    c->root = w;
+    add_rows(a, c->offset, large_w ? l : w);
+  } else if (large(sw + sl)) {
+    const std::size_t offset = allocate();
+    add_rows(a, offset, w);
+    add_rows(a, offset, l);
+    large_classes_[a].push_back({w, offset});
+  } else {
+    // A row alone until now starts sharing its symbol.
+    if (sw == 1 && w != rows_) small_rows_[a].push_back(w);
+    if (sl == 1 && l != rows_) small_rows_[a].push_back(l);
+  }
+  std::swap(next_[nw], next_[nl]);
+}
+
+void ChaseSymbols::add_rows(AttributeId a, std::size_t offset,
+                            std::uint32_t root) {
+  if (large_rows_[a] == kNone) {
+    const std::size_t mask = allocate();
+    large_rows_[a] = mask;
+  }
+  std::uint64_t* to = pool_.data() + offset;
+  std::uint64_t* all = pool_.data() + large_rows_[a];
+  std::uint32_t m = root;
+  do {
+    if (m != rows_) {
+      const std::uint64_t bit = std::uint64_t{1} << (m % 64);
+      to[m / 64] |= bit;
+      all[m / 64] |= bit;
+    }
+    m = next_[node(a, m)];
+  } while (m != root);
+}
+
+std::size_t ChaseSymbols::allocate() {
+  if (!free_.empty()) {
+    const std::size_t offset = free_.back();
+    free_.pop_back();
+    std::fill_n(pool_.begin() + static_cast<std::ptrdiff_t>(offset), words_, 0);
+    return offset;
+  }
+  const std::size_t offset = pool_.size();
+  pool_.resize(offset + words_, 0);
+  return offset;
+}
+
+ChaseSymbols::LargeClass* ChaseSymbols::large_class_of(AttributeId a,
+                                                       std::uint32_t root) {
+  for (LargeClass& c : large_classes_[a]) {
+    if (c.root == root) return &c;
+  }
+  return nullptr;  // not reached: a large class is always listed
+}
