@@ -61,6 +61,7 @@ class SparseCells {
 ChaseSymbols::ChaseSymbols(std::size_t rows, std::size_t columns,
                            std::size_t plain_cells, std::size_t large_size)
     : rows_(static_cast<std::uint32_t>(rows)),
+      columns_(columns),
       dense_((rows + 1) * columns <= plain_cells),
       large_size_(static_cast<std::uint32_t>(std::min<std::size_t>(
           std::max<std::size_t>(large_size, 2), kRoot - 1))),
@@ -71,7 +72,7 @@ ChaseSymbols::ChaseSymbols(std::size_t rows, std::size_t columns,
     parent_.assign(nodes, kRoot | 1);
     next_.resize(nodes);
     for (std::size_t i = 0; i < nodes; ++i) {
-      next_[i] = static_cast<std::uint32_t>(i % (rows + 1));
+      next_[i] = static_cast<std::uint32_t>(i / columns);
     }
     listed_.assign(nodes, 0);
     large_classes_.resize(columns);
@@ -83,17 +84,6 @@ ChaseSymbols::ChaseSymbols(std::size_t rows, std::size_t columns,
 }
 
 ChaseSymbols::~ChaseSymbols() = default;
-
-std::uint32_t ChaseSymbols::find(AttributeId a, std::uint32_t r) {
-  if (whole_[a] != kNotWhole) return whole_[a];
-  std::uint32_t root = r;
-  for (std::uint32_t next; (next = parent(a, root)) != root;) root = next;
-  for (std::uint32_t next; (next = parent(a, r)) != root;) {
-    set_parent(a, r, root);
-    r = next;
-  }
-  return root;
-}
 
 bool ChaseSymbols::unite_all(AttributeId a,
                              const std::vector<std::uint32_t>& listed) {
@@ -144,32 +134,15 @@ bool ChaseSymbols::list(AttributeId a, std::uint32_t r) {
   return true;
 }
 
-const std::vector<std::uint32_t>& ChaseSymbols::small_rows(AttributeId a) {
-  // A row whose class has grown large since it was listed here leaves.
-  std::vector<std::uint32_t>& rows = small_rows_[a];
-  rows.erase(std::remove_if(rows.begin(), rows.end(),
-                            [&](std::uint32_t r) {
-                              return large(class_size(a, find(a, r)));
-                            }),
-             rows.end());
-  return rows;
-}
-
-std::uint32_t ChaseSymbols::parent(AttributeId a, std::uint32_t r) const {
-  if (dense_) {
-    const std::uint32_t p = parent_[node(a, r)];
-    return (p & kRoot) != 0 ? r : p;
-  }
-  const SparseCells::Cell* cell = sparse_->find(node(a, r));
+std::uint32_t ChaseSymbols::sparse_parent(std::size_t node,
+                                          std::uint32_t r) const {
+  const SparseCells::Cell* cell = sparse_->find(node);
   return cell == nullptr ? r : cell->parent;
 }
 
-void ChaseSymbols::set_parent(AttributeId a, std::uint32_t r, std::uint32_t p) {
-  if (dense_) {
-    parent_[node(a, r)] = p;
-  } else {
-    sparse_->get(node(a, r), r)->parent = p;
-  }
+void ChaseSymbols::set_sparse_parent(std::size_t node, std::uint32_t r,
+                                     std::uint32_t p) {
+  sparse_->get(node, r)->parent = p;
 }
 
 void ChaseSymbols::merge_classes(AttributeId a, std::uint32_t w,

@@ -37,7 +37,16 @@ class ChaseSymbols {
   std::uint32_t distinguished() const { return rows_; }
 
   // The root of the symbol of row `r` in column `a`.
-  std::uint32_t find(AttributeId a, std::uint32_t r);
+  std::uint32_t find(AttributeId a, std::uint32_t r) {
+    if (whole_[a] != kNotWhole) return whole_[a];
+    std::uint32_t root = r;
+    for (std::uint32_t next; (next = parent(a, root)) != root;) root = next;
+    for (std::uint32_t next; (next = parent(a, r)) != root;) {
+      set_parent(a, r, root);
+      r = next;
+    }
+    return root;
+  }
 
   // True when every row of column `a` holds one symbol, kept for the
   // column as a whole.
@@ -84,9 +93,20 @@ class ChaseSymbols {
   const std::uint64_t* large_rows(AttributeId a) const {
     return large_rows_[a] == kNone ? nullptr : pool_.data() + large_rows_[a];
   }
-  // The rows of column `a` whose classes hold two nodes or more but are
-  // not large.
-  const std::vector<std::uint32_t>& small_rows(AttributeId a);
+  // Calls visit(r) for each row r of column `a` whose class holds two
+  // nodes or more but is not large.
+  template <typename Visit>
+  void visit_small_rows(AttributeId a, Visit visit) {
+    // A row whose class has grown large since it was listed leaves.
+    std::vector<std::uint32_t>& rows = small_rows_[a];
+    std::size_t kept = 0;
+    for (std::uint32_t r : rows) {
+      if (large(class_size(a, find(a, r)))) continue;
+      rows[kept++] = r;
+      visit(r);
+    }
+    rows.resize(kept);
+  }
 
  private:
   static constexpr std::uint32_t kNotWhole = 0xFFFFFFFFu;
@@ -94,10 +114,24 @@ class ChaseSymbols {
   static constexpr std::size_t kNone = ~std::size_t{0};
 
   std::size_t node(AttributeId a, std::uint32_t r) const {
-    return static_cast<std::size_t>(a) * (rows_ + std::size_t{1}) + r;
+    return static_cast<std::size_t>(r) * columns_ + a;
   }
-  std::uint32_t parent(AttributeId a, std::uint32_t r) const;
-  void set_parent(AttributeId a, std::uint32_t r, std::uint32_t p);
+  std::uint32_t parent(AttributeId a, std::uint32_t r) const {
+    if (dense_) {
+      const std::uint32_t p = parent_[node(a, r)];
+      return (p & kRoot) != 0 ? r : p;
+    }
+    return sparse_parent(node(a, r), r);
+  }
+  void set_parent(AttributeId a, std::uint32_t r, std::uint32_t p) {
+    if (dense_) {
+      parent_[node(a, r)] = p;
+    } else {
+      set_sparse_parent(node(a, r), r, p);
+    }
+  }
+  std::uint32_t sparse_parent(std::size_t node, std::uint32_t r) const;
+  void set_sparse_parent(std::size_t node, std::uint32_t r, std::uint32_t p);
   // Keeps the classes as root `l` joins root `w` in column `a`.
   void merge_classes(AttributeId a, std::uint32_t w, std::uint32_t l);
   // Sets the bits of the rows of the class of `root` in the set at
@@ -107,6 +141,7 @@ class ChaseSymbols {
   LargeClass* large_class_of(AttributeId a, std::uint32_t root);
 
   std::uint32_t rows_;
+  std::size_t columns_;
   bool dense_;
   std::uint32_t large_size_;
   std::size_t words_;

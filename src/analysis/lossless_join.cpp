@@ -8,6 +8,69 @@
 #include "analysis/lossless_join_internal.h"
 #include "schema/schema_lists_internal.h"
 
+namespace {
+
+// The bits set in `w`, inline on every machine (the library's call for it
+// costs more than the count).
+inline std::size_t popcount(std::uint64_t w) {
+  w -= (w >> 1) & 0x5555555555555555ull;
+  w = (w & 0x3333333333333333ull) + ((w >> 2) & 0x3333333333333333ull);
+  w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Full;
+  return static_cast<std::size_t>((w * 0x0101010101010101ull) >> 56);
+}
+
+// Past this many names on the right, a column is not looked through for
+// merges carried twice.
+constexpr std::size_t kLookedThrough = 64;
+
+// Drops from the names each column carries its merges to (`targets`, the
+// run of column a from starts[a] to starts[a + 1]) every name t of column
+// A's that another of A's names s carries to as well: a merge in A made
+// again in s is made in t by s, and one that s holds already t holds too
+// once s -> t has been visited. Each is dropped while both steps of the
+// way around are kept, so that everything carried to stays carried to.
+void drop_carried_twice(std::vector<AttributeId>* targets,
+                        std::vector<std::size_t>* starts) {
+  const std::size_t columns = starts->size() - 1;
+  std::vector<std::uint8_t> kept(targets->size(), 1);
+  // Per name: one more than the column whose run holds it at `at`.
+  std::vector<std::uint32_t> marked(columns, 0);
+  std::vector<std::size_t> at(columns, 0);
+  const AttributeId* to = targets->data();
+  for (std::size_t a = 0; a < columns; ++a) {
+    const std::size_t first = (*starts)[a], last = (*starts)[a + 1];
+    if (last - first < 2) continue;
+    for (std::size_t i = first; i < last; ++i) {
+      marked[to[i]] = static_cast<std::uint32_t>(a + 1);
+      at[to[i]] = i;
+    }
+    for (std::size_t i = first; i < last; ++i) {
+      if (!kept[i]) continue;
+      const AttributeId s = to[i];
+      const std::size_t s_first = (*starts)[s], s_last = (*starts)[s + 1];
+      if (s_last - s_first > kLookedThrough) continue;
+      for (std::size_t j = s_first; j < s_last; ++j) {
+        const AttributeId t = to[j];
+        if (!kept[j] || marked[t] != a + 1 || t == s) continue;
+        kept[at[t]] = 0;
+        marked[t] = 0;
+      }
+    }
+  }
+  std::size_t out = 0;
+  for (std::size_t a = 0; a < columns; ++a) {
+    const std::size_t first = (*starts)[a], last = (*starts)[a + 1];
+    (*starts)[a] = out;
+    for (std::size_t i = first; i < last; ++i) {
+      if (kept[i]) (*targets)[out++] = to[i];
+    }
+  }
+  (*starts)[columns] = out;
+  targets->resize(out);
+}
+
+}  // namespace
+
 LosslessJoin chase_lossless_join(const Decomposition& decomposition,
                                  const DependencyList& dependencies,
                                  JoinTableau* tableau, KeepTableau keep) {
@@ -24,7 +87,7 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
   ChaseSymbols symbols(rows, columns, tuning.plain_cells,
                        tuning.large_class != 0
                            ? tuning.large_class
-                           : std::max<std::size_t>(64, rows / 32));
+                           : std::max<std::size_t>(8, rows / 32));
   const std::uint32_t d = symbols.distinguished();
 
   // The rows of each column that may share their symbol with another row:
@@ -75,11 +138,10 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
   };
   std::vector<Merge> merges;
   // The lists of dependencies led by a column put the smallest left sides
-  // first: per column, how many of its list have one name on the left, and
-  // the names on their right sides, each once (copies of A -> B carry a
-  // merge of A once).
+  // first: per column, the names on the right sides of those with it alone
+  // on the left, each once (copies of A -> B carry a merge of A once), but
+  // the column itself.
   const std::uint8_t* left_sizes = index.adding_left_sizes();
-  std::vector<std::uint32_t> one_left(columns, 0);
   std::vector<std::size_t> target_starts(columns + 1, 0);
   std::vector<AttributeId> targets;
   for (std::size_t a = 0; a < columns; ++a) {
@@ -87,7 +149,6 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
     for (std::uint32_t i :
          index.dependencies_led_by(static_cast<AttributeId>(a))) {
       if (left_sizes[i] != 1) break;
-      ++one_left[a];
       const AttributeSet right =
           dependency_at(dependencies, index.adding_dependency(i)).right;
       targets.insert(targets.end(), right.begin(), right.end());
@@ -98,18 +159,38 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
         std::unique(targets.begin() + static_cast<std::ptrdiff_t>(from),
                     targets.end()),
         targets.end());
+    targets.erase(
+        std::remove(targets.begin() + static_cast<std::ptrdiff_t>(from),
+                    targets.end(), static_cast<AttributeId>(a)),
+        targets.end());
     target_starts[a + 1] = targets.size();
   }
-  // Queues the dependencies with longer left sides led by `a`, which just
-  // changed.
+  drop_carried_twice(&targets, &target_starts);
+  // The dependencies with longer left sides visited since column `a` last
+  // changed, which its next change queues again (some perhaps twice, or
+  // queued already through another column).
+  std::vector<std::vector<std::uint32_t>> waiting(columns);
+  // Notes that column `a` just changed: its waiting dependencies are
+  // queued once the merges are carried.
+  std::vector<std::uint8_t> changed(columns, 0);
+  std::vector<AttributeId> changed_columns;
   auto changed_column = [&](AttributeId a) {
-    const IndexRange led = index.dependencies_led_by(a);
-    for (const std::uint32_t* i = led.first + one_left[a]; i != led.last; ++i) {
-      if (!queued[*i]) {
-        queued[*i] = 1;
-        worklist.push_back(*i);
+    if (changed[a]) return;
+    changed[a] = 1;
+    changed_columns.push_back(a);
+  };
+  auto queue_changed = [&]() {
+    for (AttributeId a : changed_columns) {
+      changed[a] = 0;
+      for (std::uint32_t k : waiting[a]) {
+        if (!queued[k]) {
+          queued[k] = 1;
+          worklist.push_back(k);
+        }
       }
+      waiting[a].clear();
     }
+    changed_columns.clear();
   };
   // Makes the symbols of rows r1 and r2 one in column `a`; true when they
   // were two.
@@ -170,14 +251,9 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
   std::vector<std::uint64_t> bit_groups;
   // Adds the runs of `candidates` that hold the same symbols in `cols`.
   std::vector<std::uint32_t> keys, order;
-  auto group_rows = [&](const std::vector<std::uint32_t>& candidates,
-                        const AttributeId* cols, std::size_t width) {
-    keys.resize(candidates.size() * width);
-    for (std::size_t c = 0; c < candidates.size(); ++c) {
-      for (std::size_t j = 0; j < width; ++j) {
-        keys[c * width + j] = symbols.find(cols[j], candidates[c]);
-      }
-    }
+  // With `keys` holding each candidate's symbols in `width` columns.
+  auto group_keyed = [&](const std::vector<std::uint32_t>& candidates,
+                         std::size_t width) {
     order.resize(candidates.size());
     for (std::size_t c = 0; c < order.size(); ++c) {
       order[c] = static_cast<std::uint32_t>(c);
@@ -200,10 +276,20 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
       start = end;
     }
   };
+  auto group_rows = [&](const std::vector<std::uint32_t>& candidates,
+                        const AttributeId* cols, std::size_t width) {
+    keys.resize(candidates.size() * width);
+    for (std::size_t c = 0; c < candidates.size(); ++c) {
+      for (std::size_t j = 0; j < width; ++j) {
+        keys[c * width + j] = symbols.find(cols[j], candidates[c]);
+      }
+    }
+    group_keyed(candidates, width);
+  };
   auto count_bits = [&](const std::uint64_t* set) {
     std::size_t count = 0;
     for (std::size_t i = 0; i < words; ++i) {
-      count += static_cast<std::size_t>(__builtin_popcountll(set[i]));
+      count += popcount(set[i]);
     }
     return count;
   };
@@ -245,7 +331,7 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
       std::size_t n = 0;
       for (std::size_t i = 0; i < words; ++i) {
         part[i] = set[i] & in[i];
-        n += static_cast<std::size_t>(__builtin_popcountll(part[i]));
+        n += popcount(part[i]);
       }
       if (n >= 2) self(self, part.data(), j + 1, n);
     }
@@ -294,11 +380,15 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
   std::uint32_t stamp = 0;
   for (std::size_t head = 0;; ++head) {
     carry_merges();
+    queue_changed();
     if (head == worklist.size()) break;
     const std::uint32_t k = worklist[head];
     queued[k] = 0;
     const Dependency dep =
         dependency_at(dependencies, index.adding_dependency(k));
+    if (dep.left.size() >= 2) {
+      for (AttributeId a : dep.left) waiting[a].push_back(k);
+    }
     if (rows < 2) continue;
     // A whole column holds one symbol in every row: every row agrees on it.
     cols.clear();
@@ -330,20 +420,28 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
         stamp = 1;
       }
       bool all_large = true;
+      const std::size_t width = cols.size();
+      keys.clear();
       for (AttributeId a : cols) {
-        const std::vector<std::uint32_t>& small = symbols.small_rows(a);
-        for (std::uint32_t r : small) {
-          if (seen[r] == stamp) continue;
+        symbols.visit_small_rows(a, [&](std::uint32_t r) {
+          if (seen[r] == stamp) return;
           seen[r] = stamp;
+          const std::size_t at = keys.size();
           bool shared = true;
-          for (std::size_t j = 0; j < cols.size() && shared; ++j) {
-            shared = symbols.class_size(cols[j], symbols.find(cols[j], r)) >= 2;
+          for (std::size_t j = 0; j < width && shared; ++j) {
+            const std::uint32_t root = symbols.find(cols[j], r);
+            shared = symbols.class_size(cols[j], root) >= 2;
+            keys.push_back(root);
           }
-          if (shared) candidates.push_back(r);
-        }
+          if (shared) {
+            candidates.push_back(r);
+          } else {
+            keys.resize(at);
+          }
+        });
         all_large = all_large && !symbols.large_classes(a).empty();
       }
-      group_rows(candidates, cols.data(), cols.size());
+      group_keyed(candidates, width);
       // ...and rows in large classes in every column, by those classes.
       if (all_large) {
         levels.resize(std::max(levels.size(), cols.size()));
