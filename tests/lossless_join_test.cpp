@@ -142,8 +142,9 @@ TEST(LosslessJoin, EveryRowAgreesPastThePlainArrays) {
 }
 
 // The random chases again with every other way of keeping the tableau:
-// hashed cells, and classes kept as bit sets from two, three or eight rows
-// on (the default keeps them from 64): the same verdicts and tableaux.
+// hashed cells, classes kept as bit sets from two, three or eight rows on
+// (the default keeps them from eight or a 32nd of the rows), and rows
+// grouped by their symbols one by one: the same verdicts and tableaux.
 TEST(LosslessJoin, EveryWayOfKeepingTheTableau) {
   struct Way {
     const char* name;
@@ -154,6 +155,8 @@ TEST(LosslessJoin, EveryWayOfKeepingTheTableau) {
       {"classes of 2 as bits", {ChaseTuning().plain_cells, 2}},
       {"classes of 3 as bits", {ChaseTuning().plain_cells, 3}},
       {"classes of 8 as bits", {ChaseTuning().plain_cells, 8}},
+      {"symbols not packed", {ChaseTuning().plain_cells, 0, false}},
+      {"hashed, symbols not packed", {0, 0, false}},
   };
   random_inputs::Rng rng(23);
   for (int i = 0; i < 900; ++i) {

@@ -252,8 +252,44 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
   // Adds the runs of `candidates` that hold the same symbols in `cols`.
   std::vector<std::uint32_t> keys, order;
   // With `keys` holding each candidate's symbols in `width` columns.
+  std::vector<std::uint64_t> packed;
+  auto bits_for = [](std::size_t n) {
+    std::size_t bits = 0;
+    while (bits < 64 && (n >> bits) != 0) ++bits;
+    return bits;
+  };
+  const std::size_t symbol_bits = bits_for(rows);  // a root is at most `rows`
   auto group_keyed = [&](const std::vector<std::uint32_t>& candidates,
                          std::size_t width) {
+    // Keys and place packed in one word, when they fit, sort fastest.
+    const std::size_t place_bits = bits_for(candidates.size());
+    if (tuning.pack_symbols && width * symbol_bits + place_bits <= 64) {
+      packed.resize(candidates.size());
+      for (std::size_t c = 0; c < candidates.size(); ++c) {
+        std::uint64_t key = 0;
+        for (std::size_t j = 0; j < width; ++j) {
+          key = (key << symbol_bits) | keys[c * width + j];
+        }
+        packed[c] = (key << place_bits) | c;
+      }
+      std::sort(packed.begin(), packed.end());
+      for (std::size_t start = 0; start < packed.size();) {
+        std::size_t end = start + 1;
+        while (end < packed.size() &&
+               (packed[end] >> place_bits) == (packed[start] >> place_bits)) {
+          ++end;
+        }
+        if (end - start >= 2) {
+          run_starts.push_back(run_rows.size());
+          const std::uint64_t place_mask = (std::uint64_t{1} << place_bits) - 1;
+          for (std::size_t k = start; k < end; ++k) {
+            run_rows.push_back(candidates[packed[k] & place_mask]);
+          }
+        }
+        start = end;
+      }
+      return;
+    }
     order.resize(candidates.size());
     for (std::size_t c = 0; c < order.size(); ++c) {
       order[c] = static_cast<std::uint32_t>(c);
@@ -328,20 +364,37 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
     std::vector<std::uint64_t>& part = levels[j];
     for (const ChaseSymbols::LargeClass& c : classes) {
       const std::uint64_t* in = symbols.bits(c);
-      std::size_t n = 0;
+      // Two rows or more: two words not empty, or one with two bits.
+      std::uint64_t two = 0;
+      std::size_t filled = 0;
       for (std::size_t i = 0; i < words; ++i) {
-        part[i] = set[i] & in[i];
-        n += popcount(part[i]);
+        const std::uint64_t p = set[i] & in[i];
+        part[i] = p;
+        two |= p & (p - 1);
+        filled += p != 0;
       }
-      if (n >= 2) self(self, part.data(), j + 1, n);
+      if (two == 0 && filled < 2) continue;
+      // The count decides the way of the next split, if any.
+      self(self, part.data(), j + 1,
+           j + 1 < width ? count_bits(part.data()) : 0);
     }
+  };
+  // True when `set` holds every row.
+  const std::uint64_t last_word = rows % 64 == 0
+                                      ? ~std::uint64_t{0}
+                                      : (std::uint64_t{1} << (rows % 64)) - 1;
+  auto every_row = [&](const std::uint64_t* set) {
+    for (std::size_t i = 0; i + 1 < words; ++i) {
+      if (set[i] != ~std::uint64_t{0}) return false;
+    }
+    return words > 0 && set[words - 1] == last_word;
   };
   // Joins the rows of `set` in every column of `right`, a class at a time:
   // a row of the set in each large class it meets, and each row of it in
   // no large class.
   std::vector<std::uint32_t> picks;
   auto agree_on_set = [&](const std::uint64_t* set, AttributeSet right) {
-    if (count_bits(set) == rows) {
+    if (every_row(set)) {
       agree_on(all_rows.data(), rows, right);
       return;
     }
@@ -448,7 +501,8 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
         for (std::vector<std::uint64_t>& level : levels) level.resize(words);
         for (const ChaseSymbols::LargeClass& c :
              symbols.large_classes(cols[0])) {
-          const std::size_t n = count_bits(symbols.bits(c));
+          const std::size_t n =
+              symbols.class_size(cols[0], c.root) - (c.root == d ? 1 : 0);
           if (n >= 2) split(split, symbols.bits(c), 1, n);
         }
       }

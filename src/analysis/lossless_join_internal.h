@@ -14,8 +14,11 @@ struct ChaseTuning {
   // cells that changed.
   std::size_t plain_cells = std::size_t{1} << 22;
   // With plain arrays, a class of at least this many cells is kept as a
-  // bit set of its rows too; 0 for the larger of 64 and a 32nd of the rows.
+  // bit set of its rows too; 0 for the larger of 8 and a 32nd of the rows.
   std::size_t large_class = 0;
+  // Rows are grouped by their symbols packed into one word where they fit;
+  // false for always comparing them one by one.
+  bool pack_symbols = true;
 };
 
 // chase_lossless_join() kept as `tuning` says.
