@@ -119,8 +119,16 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
   std::vector<std::uint32_t> worklist;
   std::vector<std::uint8_t> queued(n, 1);
   worklist.reserve(n);
-  for (std::size_t k = 0; k < n; ++k) {
-    worklist.push_back(static_cast<std::uint32_t>(k));
+  // Those with at most one name on the left first: what they and their
+  // carried merges join makes the classes that longer left sides then
+  // split by whole classes, not row by row.
+  const std::uint8_t* left_sizes = index.adding_left_sizes();
+  for (int longer = 0; longer < 2; ++longer) {
+    for (std::size_t k = 0; k < n; ++k) {
+      if ((left_sizes[k] > 1) == (longer == 1)) {
+        worklist.push_back(static_cast<std::uint32_t>(k));
+      }
+    }
   }
   std::vector<std::uint32_t> all_rows(rows);
   for (std::size_t r = 0; r < rows; ++r) {
@@ -141,7 +149,6 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
   // first: per column, the names on the right sides of those with it alone
   // on the left, each once (copies of A -> B carry a merge of A once), but
   // the column itself.
-  const std::uint8_t* left_sizes = index.adding_left_sizes();
   std::vector<std::size_t> target_starts(columns + 1, 0);
   std::vector<AttributeId> targets;
   for (std::size_t a = 0; a < columns; ++a) {
