@@ -39,6 +39,18 @@ class ChaseSymbols {
   // The root of the symbol of row `r` in column `a`.
   std::uint32_t find(AttributeId a, std::uint32_t r) {
     if (whole_[a] != kNotWhole) return whole_[a];
+    if (dense_) {
+      // Each node on the way is pointed at its grandparent.
+      std::uint32_t* column = parent_.data() + a;
+      for (std::uint32_t x = r;;) {
+        const std::uint32_t p = column[x * columns_];
+        if ((p & kRoot) != 0) return x;
+        const std::uint32_t g = column[p * columns_];
+        if ((g & kRoot) != 0) return p;
+        column[x * columns_] = g;
+        x = g;
+      }
+    }
     std::uint32_t root = r;
     for (std::uint32_t next; (next = parent(a, root)) != root;) root = next;
     for (std::uint32_t next; (next = parent(a, r)) != root;) {

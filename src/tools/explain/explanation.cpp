@@ -50,22 +50,27 @@ std::unique_ptr<FindingsWriter> make_writer(const ExplainOptions& options,
 }
 
 // Findings are examined on several threads in blocks of this many
-// dependencies, at most this many blocks a thread ahead of the one being
-// written out.
+// dependencies (of lost ones, which each cost a search, fewer), at most
+// this many blocks a thread ahead of the one being written out.
 constexpr std::size_t kFindingsBlock = 1024;
+constexpr std::size_t kLostBlock = 64;
 constexpr std::size_t kBlocksAhead = 4;
 
-// Examines and writes every dependency of `input` on one thread for each
-// of `analyses`, a block at a time, while this thread appends the blocks
-// to *output in order, draining as it goes; adds to *preserved. When no
-// thread can be started, this one examines the blocks itself. False when
-// the output could not be written; the threads stop then.
+// Examines and writes every dependency of `input`, or only those of
+// `lost` when it is not null (each found lost already), on one thread for
+// each of `analyses`, a block at a time, while this thread appends the
+// blocks to *output in order, draining as it goes; adds to *preserved.
+// When no thread can be started, this one examines the blocks itself.
+// False when the output could not be written; the threads stop then.
 bool examine_in_blocks(const ExplainOptions& options, const ExplainInput& input,
+                       const std::vector<std::size_t>* lost,
                        const NameOrder* order, std::vector<Analysis>* analyses,
                        TextOutput* output, std::size_t* preserved) {
   const DependencyList& list = input.schema.dependencies;
-  const std::size_t total = dependency_count(list);
-  const std::size_t blocks = (total + kFindingsBlock - 1) / kFindingsBlock;
+  const std::size_t total =
+      lost != nullptr ? lost->size() : dependency_count(list);
+  const std::size_t size = lost != nullptr ? kLostBlock : kFindingsBlock;
+  const std::size_t blocks = (total + size - 1) / size;
   const std::size_t window = kBlocksAhead * analyses->size();
   struct Block {
     std::string text;
@@ -74,14 +79,17 @@ bool examine_in_blocks(const ExplainOptions& options, const ExplainInput& input,
   };
   std::vector<Block> ring(window);
   auto examine_block = [&](Analysis* analysis, std::size_t b) {
-    const std::size_t first = b * kFindingsBlock;
-    const std::size_t last = std::min(total, first + kFindingsBlock);
+    const std::size_t first = b * size;
+    const std::size_t last = std::min(total, first + size);
     Block& block = ring[b % window];
     const std::unique_ptr<FindingsWriter> writer =
         make_writer(options, first, order);
     const bool derive = options.why || options.json;
-    for (std::size_t i = first; i < last; ++i) {
-      const Finding finding = examine(analysis, list, i, derive);
+    for (std::size_t k = first; k < last; ++k) {
+      const std::size_t i = lost != nullptr ? (*lost)[k] : k;
+      const Finding finding = lost != nullptr
+                                  ? lost_finding(analysis, list, i)
+                                  : examine(analysis, list, i, derive);
       if (finding.preserved) ++block.preserved;
       writer->dependency(input, i, finding, &block.text);
     }
@@ -203,19 +211,45 @@ const char* explain(const ExplainOptions& options, std::size_t threads,
   std::unique_ptr<FindingsWriter> writer = make_writer(options, 0, order.get());
   writer->begin(&output->text);
   std::size_t preserved = total - shown_count;
-  // Every dependency shown, and no one to tell of each as it goes: the
+  // The chase, when asked, runs beside the findings.
+  found->join_asked = options.json || options.lossless;
+  std::thread chase;
+  auto run_chase = [&] {
+    found->join.join = chase_lossless_join(
+        input->schema.decomposition, list, &found->join.tableau,
+        options.lossless_tableau ? KeepTableau::kAlways
+                                 : KeepTableau::kWhenLossy);
+  };
+  if (found->join_asked && threads != 1) {
+    try {
+      chase = std::thread(run_chase);
+    } catch (const std::system_error&) {
+      // run below, after the findings
+    }
+  }
+  // Waits for the chase on every way out.
+  struct Joined {
+    std::thread* thread;
+    ~Joined() {
+      if (thread->joinable()) thread->join();
+    }
+  } joined{&chase};
+  // No one to tell of each finding as it goes, and enough of them (every
+  // dependency, or the lost ones, each of which costs a search of Z): the
   // findings are examined on several threads, written out in order.
   const std::size_t helpers = analysis.worthwhile_threads(threads);
   const bool in_blocks =
-      all_shown && !examined && helpers > 1 && total >= 2 * kFindingsBlock;
+      !examined && helpers > 1 &&
+      (all_shown ? total >= 2 * kFindingsBlock
+                 : shown_count >= 2 * kLostBlock);
   if (in_blocks) {
     std::vector<Analysis> analyses = analysis.helpers(helpers);
-    if (!examine_in_blocks(options, *input, order.get(), &analyses, output,
-                           &preserved)) {
+    if (!examine_in_blocks(options, *input, all_shown ? nullptr : &shown,
+                           order.get(), &analyses, output, &preserved)) {
       return kOutputNotWritten;
     }
     // Ends what the blocks began.
-    writer = make_writer(options, total, order.get());
+    writer = make_writer(options, shown_count, order.get());
   }
   for (std::size_t k = 0; k < shown_count && !in_blocks; ++k) {
     const std::size_t i = all_shown ? k : shown[k];
@@ -228,12 +262,10 @@ const char* explain(const ExplainOptions& options, std::size_t threads,
     if (!output->drain_when_full()) return kOutputNotWritten;
     if (examined) examined(i, finding, k + 1, shown_count);
   }
-  found->join_asked = options.json || options.lossless;
-  if (found->join_asked) {
-    found->join.join = chase_lossless_join(
-        input->schema.decomposition, list, &found->join.tableau,
-        options.lossless_tableau ? KeepTableau::kAlways
-                                 : KeepTableau::kWhenLossy);
+  if (chase.joinable()) {
+    chase.join();
+  } else if (found->join_asked) {
+    run_chase();
   }
   FormsFinding forms;
   if (options.normal_forms) {
