@@ -74,7 +74,6 @@ ChaseSymbols::ChaseSymbols(std::size_t rows, std::size_t columns,
     for (std::size_t i = 0; i < nodes; ++i) {
       next_[i] = static_cast<std::uint32_t>(i / columns);
     }
-    listed_.assign(nodes, 0);
     large_classes_.resize(columns);
     large_rows_.assign(columns, kNone);
     small_rows_.resize(columns);
@@ -88,6 +87,19 @@ ChaseSymbols::~ChaseSymbols() = default;
 bool ChaseSymbols::unite_all(AttributeId a,
                              const std::vector<std::uint32_t>& listed) {
   if (whole(a)) return false;
+  if (dense_) {
+    // One class of every row, or more; the distinguished node's class
+    // holds a row or not.
+    const std::uint32_t first = find(a, 0);
+    const bool one = class_size(a, first) == rows_ + (first == rows_ ? 1u : 0u);
+    whole_[a] = class_size(a, rows_) >= 2 ? rows_ : 0;
+    for (const LargeClass& c : large_classes_[a]) free_.push_back(c.offset);
+    std::vector<LargeClass>().swap(large_classes_[a]);
+    if (large_rows_[a] != kNone) free_.push_back(large_rows_[a]);
+    large_rows_[a] = kNone;
+    std::vector<std::uint32_t>().swap(small_rows_[a]);
+    return !one;
+  }
   bool changed = listed.size() < rows_ && rows_ > 1;
   bool distinguished = false;
   const std::uint32_t first = listed.empty() ? 0 : find(a, listed[0]);
@@ -98,14 +110,6 @@ bool ChaseSymbols::unite_all(AttributeId a,
   }
   // The distinguished symbol wins; else that of the first row.
   whole_[a] = distinguished ? rows_ : 0;
-  if (dense_) {
-    // A whole column's classes are asked for no more.
-    for (const LargeClass& c : large_classes_[a]) free_.push_back(c.offset);
-    std::vector<LargeClass>().swap(large_classes_[a]);
-    if (large_rows_[a] != kNone) free_.push_back(large_rows_[a]);
-    large_rows_[a] = kNone;
-    std::vector<std::uint32_t>().swap(small_rows_[a]);
-  }
   return changed;
 }
 
@@ -122,12 +126,6 @@ bool ChaseSymbols::unite(AttributeId a, std::uint32_t r1, std::uint32_t r2) {
 }
 
 bool ChaseSymbols::list(AttributeId a, std::uint32_t r) {
-  if (dense_) {
-    std::uint8_t& flag = listed_[node(a, r)];
-    if (flag) return false;
-    flag = 1;
-    return true;
-  }
   SparseCells::Cell* cell = sparse_->get(node(a, r), r);
   if (cell->listed) return false;
   cell->listed = 1;

@@ -66,16 +66,17 @@ class ChaseSymbols {
 
   // Makes the symbols of every row in column `a` one, kept for the column
   // alone; true when they were not all one. `listed` are the rows of the
-  // column that may share their symbol: any other holds its own, so only
-  // these need looking at.
+  // column that may share their symbol (any other holds its own, so only
+  // these need looking at); with classes they are not needed.
   bool unite_all(AttributeId a, const std::vector<std::uint32_t>& listed);
 
   // Makes the symbols of rows r1 and r2 in column `a` one; true when they
   // were two.
   bool unite(AttributeId a, std::uint32_t r1, std::uint32_t r2);
 
-  // Marks row `r` of column `a` as one that may share its symbol; true the
-  // first time.
+  // Without classes: marks row `r` of column `a` as one that may share its
+  // symbol; true the first time. (With classes a row may share its symbol
+  // when its class holds two nodes or more.)
   bool list(AttributeId a, std::uint32_t r);
 
   // The rest is kept only with plain arrays.
@@ -159,10 +160,9 @@ class ChaseSymbols {
   std::size_t words_;
   std::vector<std::uint32_t> whole_;  // per column: its one root, or none
   // Plain arrays: per node its parent, or kRoot and its class's size; the
-  // next node of its class, around a ring; whether it is listed.
+  // next node of its class, around a ring.
   std::vector<std::uint32_t> parent_;
   std::vector<std::uint32_t> next_;
-  std::vector<std::uint8_t> listed_;
   std::vector<std::vector<LargeClass>> large_classes_;
   std::vector<std::size_t> large_rows_;
   std::vector<std::vector<std::uint32_t>> small_rows_;

@@ -99,7 +99,7 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
     for (AttributeId a : component_at(decomposition, r)) {
       const std::uint32_t row = static_cast<std::uint32_t>(r);
       symbols.unite(a, row, d);
-      symbols.list(a, row);
+      if (!symbols.has_classes()) symbols.list(a, row);
       listed[a].push_back(row);
       used[a] = held[a] = 1;
     }
@@ -203,7 +203,7 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
   // were two.
   auto join = [&](AttributeId a, std::uint32_t r1, std::uint32_t r2) {
     if (!symbols.unite(a, r1, r2)) return false;
-    if (!symbols.whole(a)) {
+    if (!symbols.has_classes() && !symbols.whole(a)) {
       if (symbols.list(a, r1)) listed[a].push_back(r1);
       if (symbols.list(a, r2)) listed[a].push_back(r2);
     }
