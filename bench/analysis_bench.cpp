@@ -7,6 +7,7 @@
 #include <string>
 
 #include "fdpreserve/dependency_analysis.h"
+#include "fdpreserve/lossless_join.h"
 #include "fdpreserve/schema_input.h"
 #include "reference_analysis.h"
 #include "workloads.h"
@@ -69,6 +70,24 @@ void BM_ReferenceChain(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ReferenceChain)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
+
+// The chase of many components drawn near each other, at a tenth of the
+// size and at the size whose tableau grows a hundredfold.
+void BM_ChaseNearComponents(benchmark::State& state) {
+  const int components = static_cast<int>(state.range(0));
+  SchemaInput schema = parse(near_components_workload(
+      components, 2 * components, 99L * components - 1, 1));
+  for (auto _ : state) {
+    JoinTableau tableau;
+    benchmark::DoNotOptimize(
+        chase_lossless_join(schema.decomposition, schema.dependencies, &tableau)
+            .lossless);
+  }
+}
+BENCHMARK(BM_ChaseNearComponents)
+    ->Arg(100)
+    ->Arg(1000)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -76,7 +76,7 @@ ChaseSymbols::ChaseSymbols(std::size_t rows, std::size_t columns,
     }
     large_classes_.resize(columns);
     large_rows_.assign(columns, kNone);
-    small_rows_.resize(columns);
+    small_rows_.assign(columns * words_, 0);
   } else {
     sparse_ = std::make_unique<SparseCells>();
   }
@@ -97,7 +97,8 @@ bool ChaseSymbols::unite_all(AttributeId a,
     std::vector<LargeClass>().swap(large_classes_[a]);
     if (large_rows_[a] != kNone) free_.push_back(large_rows_[a]);
     large_rows_[a] = kNone;
-    std::vector<std::uint32_t>().swap(small_rows_[a]);
+    std::fill_n(small_rows_.begin() + static_cast<std::ptrdiff_t>(a * words_),
+                words_, 0);
     return !one;
   }
   bool changed = listed.size() < rows_ && rows_ > 1;
@@ -169,8 +170,9 @@ void ChaseSymbols::merge_classes(AttributeId a, std::uint32_t w,
     large_classes_[a].push_back({w, offset});
   } else {
     // A row alone until now starts sharing its symbol.
-    if (sw == 1 && w != rows_) small_rows_[a].push_back(w);
-    if (sl == 1 && l != rows_) small_rows_[a].push_back(l);
+    std::uint64_t* small = small_rows_.data() + a * words_;
+    if (sw == 1 && w != rows_) small[w / 64] |= std::uint64_t{1} << (w % 64);
+    if (sl == 1 && l != rows_) small[l / 64] |= std::uint64_t{1} << (l % 64);
   }
   std::swap(next_[nw], next_[nl]);
 }
@@ -183,12 +185,14 @@ void ChaseSymbols::add_rows(AttributeId a, std::size_t offset,
   }
   std::uint64_t* to = pool_.data() + offset;
   std::uint64_t* all = pool_.data() + large_rows_[a];
+  std::uint64_t* small = small_rows_.data() + a * words_;
   std::uint32_t m = root;
   do {
     if (m != rows_) {
       const std::uint64_t bit = std::uint64_t{1} << (m % 64);
       to[m / 64] |= bit;
       all[m / 64] |= bit;
+      small[m / 64] &= ~bit;
     }
     m = next_[node(a, m)];
   } while (m != root);

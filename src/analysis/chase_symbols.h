@@ -107,18 +107,16 @@ class ChaseSymbols {
     return large_rows_[a] == kNone ? nullptr : pool_.data() + large_rows_[a];
   }
   // Calls visit(r) for each row r of column `a` whose class holds two
-  // nodes or more but is not large.
+  // nodes or more but is not large, in ascending order.
   template <typename Visit>
-  void visit_small_rows(AttributeId a, Visit visit) {
-    // A row whose class has grown large since it was listed leaves.
-    std::vector<std::uint32_t>& rows = small_rows_[a];
-    std::size_t kept = 0;
-    for (std::uint32_t r : rows) {
-      if (large(class_size(a, find(a, r)))) continue;
-      rows[kept++] = r;
-      visit(r);
+  void visit_small_rows(AttributeId a, Visit visit) const {
+    const std::uint64_t* small = small_rows_.data() + a * words_;
+    for (std::size_t i = 0; i < words_; ++i) {
+      for (std::uint64_t w = small[i]; w != 0; w &= w - 1) {
+        visit(static_cast<std::uint32_t>(
+            i * 64 + static_cast<std::size_t>(__builtin_ctzll(w))));
+      }
     }
-    rows.resize(kept);
   }
 
  private:
@@ -165,10 +163,10 @@ class ChaseSymbols {
   std::vector<std::uint32_t> next_;
   std::vector<std::vector<LargeClass>> large_classes_;
   std::vector<std::size_t> large_rows_;
-  std::vector<std::vector<std::uint32_t>> small_rows_;
-  std::vector<std::uint64_t> pool_;      // the bit sets, `words_` each
-  std::vector<std::size_t> free_;        // offsets of sets no longer used
-  std::unique_ptr<SparseCells> sparse_;  // larger tableaux
+  std::vector<std::uint64_t> small_rows_;  // per column, `words_` of bits
+  std::vector<std::uint64_t> pool_;        // the bit sets, `words_` each
+  std::vector<std::size_t> free_;          // offsets of sets no longer used
+  std::unique_ptr<SparseCells> sparse_;    // larger tableaux
 };
 
 #endif  // FDPRESERVE_ANALYSIS_CHASE_SYMBOLS_H_
