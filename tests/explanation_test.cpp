@@ -1,6 +1,6 @@
 // The companion's findings as one thread and as several write them: the
-// same bytes, drained in blocks or kept whole, and a failed drain ends the
-// run on any number of threads.
+// same bytes, drained in blocks or kept whole, from lines kept or read
+// again, and a failed drain ends the run on any number of threads.
 #include "tools/explain/explanation.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "random_inputs.h"
+#include "temp_dir.h"
 #include "test_support.h"
 #include "tools/common/messages.h"
 
@@ -42,10 +43,18 @@ struct Written {
   std::vector<std::string> drained;
 };
 
+// The findings of many_findings(), or of the file at `file` read without
+// keeping its lines when it is not null.
 Written run(const ExplainOptions& options, std::size_t threads, bool drain,
-            std::size_t fail_after = static_cast<std::size_t>(-1)) {
+            std::size_t fail_after = static_cast<std::size_t>(-1),
+            const char* file = nullptr) {
   ExplainInput input;
-  EXPECT_EQ(read_explain_bytes(many_findings(), &input), nullptr);
+  if (file != nullptr) {
+    EXPECT_EQ(read_explain_input(file, false, &input), nullptr);
+    EXPECT_FALSE(input.complete);
+  } else {
+    EXPECT_EQ(read_explain_bytes(many_findings(), &input), nullptr);
+  }
   Written result;
   TextOutput output;
   if (drain) {
@@ -88,6 +97,42 @@ TEST(Explanation, SameBytesOnOneThreadAndMany) {
         for (const std::string& block : many.drained) {
           EXPECT_FALSE(block.empty()) << c.name;
         }
+      }
+    }
+  }
+}
+
+// A file read without keeping its lines: the lost dependencies are found
+// first and their lines read again; their findings, examined in blocks on
+// several threads with the chase beside them, are the bytes of the lines
+// kept on one thread.
+class ExplanationOfAFile : public TempDirTest {};
+
+TEST_F(ExplanationOfAFile, LostOnesOnOneThreadAndMany) {
+  const std::string file = path("input.txt").string();
+  write_file(file, many_findings());
+  ExplainOptions plain, lossless;
+  lossless.lossless = true;
+  const struct {
+    const char* name;
+    ExplainOptions options;
+  } cases[] = {{"plain", plain}, {"--lossless", lossless}};
+  for (const auto& c : cases) {
+    const Written kept = run(c.options, 1, false);
+    ASSERT_EQ(kept.message, nullptr) << c.name;
+    std::size_t lost = 0;
+    for (std::size_t at = 0;
+         (at = kept.text.find("\treached: ", at)) != std::string::npos; ++at) {
+      ++lost;
+    }
+    ASSERT_GT(lost, std::size_t{256}) << c.name;  // several blocks of them
+    for (std::size_t threads : {1, 2, 5}) {
+      for (bool drain : {false, true}) {
+        const Written read = run(c.options, threads, drain,
+                                 static_cast<std::size_t>(-1), file.c_str());
+        EXPECT_EQ(read.message, nullptr) << c.name;
+        EXPECT_TRUE(read.text == kept.text)
+            << c.name << " on " << threads << " threads, drained " << drain;
       }
     }
   }

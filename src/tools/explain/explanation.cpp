@@ -240,8 +240,7 @@ const char* explain(const ExplainOptions& options, std::size_t threads,
   const std::size_t helpers = analysis.worthwhile_threads(threads);
   const bool in_blocks =
       !examined && helpers > 1 &&
-      (all_shown ? total >= 2 * kFindingsBlock
-                 : shown_count >= 2 * kLostBlock);
+      (all_shown ? total >= 2 * kFindingsBlock : shown_count >= 2 * kLostBlock);
   if (in_blocks) {
     std::vector<Analysis> analyses = analysis.helpers(helpers);
     if (!examine_in_blocks(options, *input, all_shown ? nullptr : &shown,
