@@ -3,8 +3,11 @@
 // on small chains.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "fdpreserve/dependency_analysis.h"
 #include "fdpreserve/lossless_join.h"
@@ -71,12 +74,37 @@ void BM_ReferenceChain(benchmark::State& state) {
 }
 BENCHMARK(BM_ReferenceChain)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 
+// `text` with its component lines and its dependency lines shuffled, each
+// section in itself, with a fixed seed.
+std::string shuffled(const std::string& text) {
+  std::vector<std::string> sections[2];
+  std::size_t section = 0;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) {
+    if (section == 0 && line.empty()) {
+      section = 1;
+      continue;
+    }
+    sections[section].push_back(line);
+  }
+  std::mt19937_64 rng(20261220);
+  std::string out;
+  for (std::size_t s = 0; s < 2; ++s) {
+    std::shuffle(sections[s].begin(), sections[s].end(), rng);
+    for (const std::string& line : sections[s]) out += line + "\n";
+    if (s == 0) out += "\n";
+  }
+  return out;
+}
+
 // The chase of many components drawn near each other, at a tenth of the
-// size and at the size whose tableau grows a hundredfold.
+// size and at the size whose tableau grows a hundredfold, in the order
+// written (0) and shuffled (1).
 void BM_ChaseNearComponents(benchmark::State& state) {
   const int components = static_cast<int>(state.range(0));
-  SchemaInput schema = parse(near_components_workload(
-      components, 2 * components, 99L * components - 1, 1));
+  const std::string text = near_components_workload(components, 2 * components,
+                                                    99L * components - 1, 1);
+  SchemaInput schema = parse(state.range(1) != 0 ? shuffled(text) : text);
   for (auto _ : state) {
     JoinTableau tableau;
     benchmark::DoNotOptimize(
@@ -85,8 +113,10 @@ void BM_ChaseNearComponents(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_ChaseNearComponents)
-    ->Arg(100)
-    ->Arg(1000)
+    ->Args({100, 0})
+    ->Args({1000, 0})
+    ->Args({100, 1})
+    ->Args({1000, 1})
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -59,13 +59,15 @@ class SparseCells {
 };
 
 ChaseSymbols::ChaseSymbols(std::size_t rows, std::size_t columns,
-                           std::size_t plain_cells, std::size_t large_size)
+                           std::size_t plain_cells, std::size_t large_size,
+                           std::vector<std::uint32_t> places)
     : rows_(static_cast<std::uint32_t>(rows)),
       columns_(columns),
       dense_((rows + 1) * columns <= plain_cells),
       large_size_(static_cast<std::uint32_t>(std::min<std::size_t>(
           std::max<std::size_t>(large_size, 2), kRoot - 1))),
       words_((rows + 63) / 64),
+      places_(std::move(places)),
       whole_(columns, kNotWhole) {
   if (dense_) {
     const std::size_t nodes = (rows + 1) * columns;

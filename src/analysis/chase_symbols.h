@@ -27,9 +27,10 @@ class SparseCells;
 class ChaseSymbols {
  public:
   // Plain arrays when (rows + 1) * columns <= plain_cells; classes of at
-  // least `large_size` nodes (at least 2) are kept as bit sets.
+  // least `large_size` nodes (at least 2) are kept as bit sets. A row's
+  // cells lie in the order of `places`, a place from 0 for each column.
   ChaseSymbols(std::size_t rows, std::size_t columns, std::size_t plain_cells,
-               std::size_t large_size);
+               std::size_t large_size, std::vector<std::uint32_t> places);
   ~ChaseSymbols();
   ChaseSymbols(const ChaseSymbols&) = delete;
   ChaseSymbols& operator=(const ChaseSymbols&) = delete;
@@ -41,7 +42,7 @@ class ChaseSymbols {
     if (whole_[a] != kNotWhole) return whole_[a];
     if (dense_) {
       // Each node on the way is pointed at its grandparent.
-      std::uint32_t* column = parent_.data() + a;
+      std::uint32_t* column = parent_.data() + places_[a];
       for (std::uint32_t x = r;;) {
         const std::uint32_t p = column[x * columns_];
         if ((p & kRoot) != 0) return x;
@@ -125,7 +126,7 @@ class ChaseSymbols {
   static constexpr std::size_t kNone = ~std::size_t{0};
 
   std::size_t node(AttributeId a, std::uint32_t r) const {
-    return static_cast<std::size_t>(r) * columns_ + a;
+    return static_cast<std::size_t>(r) * columns_ + places_[a];
   }
   std::uint32_t parent(AttributeId a, std::uint32_t r) const {
     if (dense_) {
@@ -156,7 +157,8 @@ class ChaseSymbols {
   bool dense_;
   std::uint32_t large_size_;
   std::size_t words_;
-  std::vector<std::uint32_t> whole_;  // per column: its one root, or none
+  std::vector<std::uint32_t> places_;  // per column
+  std::vector<std::uint32_t> whole_;   // per column: its one root, or none
   // Plain arrays: per node its parent, or kRoot and its class's size; the
   // next node of its class, around a ring.
   std::vector<std::uint32_t> parent_;

@@ -69,6 +69,34 @@ void drop_carried_twice(std::vector<AttributeId>* targets,
   targets->resize(out);
 }
 
+// The place of each column among a row's cells: the columns in the order
+// a search along the merges carried meets them, so that a merge carried
+// from a column to the names it passes merges on to finds their cells
+// close by, whatever order the names were numbered in.
+std::vector<std::uint32_t> column_places(
+    const std::vector<AttributeId>& targets,
+    const std::vector<std::size_t>& starts) {
+  const std::size_t columns = starts.size() - 1;
+  constexpr std::uint32_t kUnplaced = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> places(columns, kUnplaced);
+  std::vector<AttributeId> stack;
+  std::uint32_t next = 0;
+  for (std::size_t first = 0; first < columns; ++first) {
+    if (places[first] != kUnplaced) continue;
+    stack.push_back(static_cast<AttributeId>(first));
+    while (!stack.empty()) {
+      const AttributeId a = stack.back();
+      stack.pop_back();
+      if (places[a] != kUnplaced) continue;
+      places[a] = next++;
+      for (std::size_t i = starts[a + 1]; i-- > starts[a];) {
+        if (places[targets[i]] == kUnplaced) stack.push_back(targets[i]);
+      }
+    }
+  }
+  return places;
+}
+
 }  // namespace
 
 LosslessJoin chase_lossless_join(const Decomposition& decomposition,
@@ -84,10 +112,40 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
   const AnalysisIndex index(decomposition, dependencies);
   const std::size_t rows = component_count(decomposition);
   const std::size_t columns = index.attribute_count();
+  const std::uint8_t* left_sizes = index.adding_left_sizes();
+  // The lists of dependencies led by a column put the smallest left sides
+  // first: per column, the names on the right sides of those with it alone
+  // on the left, each once (copies of A -> B carry a merge of A once), but
+  // the column itself.
+  std::vector<std::size_t> target_starts(columns + 1, 0);
+  std::vector<AttributeId> targets;
+  for (std::size_t a = 0; a < columns; ++a) {
+    const std::size_t from = targets.size();
+    for (std::uint32_t i :
+         index.dependencies_led_by(static_cast<AttributeId>(a))) {
+      if (left_sizes[i] != 1) break;
+      const AttributeSet right =
+          dependency_at(dependencies, index.adding_dependency(i)).right;
+      targets.insert(targets.end(), right.begin(), right.end());
+    }
+    std::sort(targets.begin() + static_cast<std::ptrdiff_t>(from),
+              targets.end());
+    targets.erase(
+        std::unique(targets.begin() + static_cast<std::ptrdiff_t>(from),
+                    targets.end()),
+        targets.end());
+    targets.erase(
+        std::remove(targets.begin() + static_cast<std::ptrdiff_t>(from),
+                    targets.end(), static_cast<AttributeId>(a)),
+        targets.end());
+    target_starts[a + 1] = targets.size();
+  }
+  drop_carried_twice(&targets, &target_starts);
   ChaseSymbols symbols(rows, columns, tuning.plain_cells,
                        tuning.large_class != 0
                            ? tuning.large_class
-                           : std::max<std::size_t>(8, rows / 32));
+                           : std::max<std::size_t>(8, rows / 32),
+                       column_places(targets, target_starts));
   const std::uint32_t d = symbols.distinguished();
 
   // The rows of each column that may share their symbol with another row:
@@ -122,7 +180,6 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
   // Those with at most one name on the left first: what they and their
   // carried merges join makes the classes that longer left sides then
   // split by whole classes, not row by row.
-  const std::uint8_t* left_sizes = index.adding_left_sizes();
   for (int longer = 0; longer < 2; ++longer) {
     for (std::size_t k = 0; k < n; ++k) {
       if ((left_sizes[k] > 1) == (longer == 1)) {
@@ -145,34 +202,6 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
     std::uint32_t r1, r2;
   };
   std::vector<Merge> merges;
-  // The lists of dependencies led by a column put the smallest left sides
-  // first: per column, the names on the right sides of those with it alone
-  // on the left, each once (copies of A -> B carry a merge of A once), but
-  // the column itself.
-  std::vector<std::size_t> target_starts(columns + 1, 0);
-  std::vector<AttributeId> targets;
-  for (std::size_t a = 0; a < columns; ++a) {
-    const std::size_t from = targets.size();
-    for (std::uint32_t i :
-         index.dependencies_led_by(static_cast<AttributeId>(a))) {
-      if (left_sizes[i] != 1) break;
-      const AttributeSet right =
-          dependency_at(dependencies, index.adding_dependency(i)).right;
-      targets.insert(targets.end(), right.begin(), right.end());
-    }
-    std::sort(targets.begin() + static_cast<std::ptrdiff_t>(from),
-              targets.end());
-    targets.erase(
-        std::unique(targets.begin() + static_cast<std::ptrdiff_t>(from),
-                    targets.end()),
-        targets.end());
-    targets.erase(
-        std::remove(targets.begin() + static_cast<std::ptrdiff_t>(from),
-                    targets.end(), static_cast<AttributeId>(a)),
-        targets.end());
-    target_starts[a + 1] = targets.size();
-  }
-  drop_carried_twice(&targets, &target_starts);
   // The dependencies with longer left sides visited since column `a` last
   // changed, which its next change queues again (some perhaps twice, or
   // queued already through another column).
