@@ -173,6 +173,29 @@ const char* explain(const ExplainOptions& options, std::size_t threads,
                     const FindingSink& examined) {
   const DependencyList& list = input->schema.dependencies;
   const std::size_t total = dependency_count(list);
+  // The chase, when asked, runs beside the analysis and the findings.
+  found->join_asked = options.json || options.lossless;
+  std::thread chase;
+  auto run_chase = [&] {
+    found->join.join = chase_lossless_join(
+        input->schema.decomposition, list, &found->join.tableau,
+        options.lossless_tableau ? KeepTableau::kAlways
+                                 : KeepTableau::kWhenLossy);
+  };
+  if (found->join_asked && threads != 1) {
+    try {
+      chase = std::thread(run_chase);
+    } catch (const std::system_error&) {
+      // run below, after the findings
+    }
+  }
+  // Waits for the chase on every way out.
+  struct Joined {
+    std::thread* thread;
+    ~Joined() {
+      if (thread->joinable()) thread->join();
+    }
+  } joined{&chase};
   Analysis analysis(input->schema.decomposition, list,
                     analysis_options(threads));
   // When the lines were not kept, only the lost dependencies are shown:
@@ -211,29 +234,6 @@ const char* explain(const ExplainOptions& options, std::size_t threads,
   std::unique_ptr<FindingsWriter> writer = make_writer(options, 0, order.get());
   writer->begin(&output->text);
   std::size_t preserved = total - shown_count;
-  // The chase, when asked, runs beside the findings.
-  found->join_asked = options.json || options.lossless;
-  std::thread chase;
-  auto run_chase = [&] {
-    found->join.join = chase_lossless_join(
-        input->schema.decomposition, list, &found->join.tableau,
-        options.lossless_tableau ? KeepTableau::kAlways
-                                 : KeepTableau::kWhenLossy);
-  };
-  if (found->join_asked && threads != 1) {
-    try {
-      chase = std::thread(run_chase);
-    } catch (const std::system_error&) {
-      // run below, after the findings
-    }
-  }
-  // Waits for the chase on every way out.
-  struct Joined {
-    std::thread* thread;
-    ~Joined() {
-      if (thread->joinable()) thread->join();
-    }
-  } joined{&chase};
   // No one to tell of each finding as it goes, and enough of them (every
   // dependency, or the lost ones, each of which costs a search of Z): the
   // findings are examined on several threads, written out in order.
