@@ -149,7 +149,8 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
   const std::uint32_t d = symbols.distinguished();
 
   // The rows of each column that may share their symbol with another row:
-  // at first those of the components holding the name.
+  // at first those of the components holding the name; kept up as the
+  // chase goes only without classes, which tell it themselves.
   std::vector<std::vector<std::uint32_t>> listed(columns);
   std::vector<std::uint8_t> used(columns, 0);  // a name of either list
   std::vector<std::uint8_t> held(columns, 0);  // a name of a component
