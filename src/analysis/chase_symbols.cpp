@@ -66,7 +66,7 @@ ChaseSymbols::ChaseSymbols(std::size_t rows, std::size_t columns,
       dense_((rows + 1) * columns <= plain_cells),
       large_size_(static_cast<std::uint32_t>(std::min<std::size_t>(
           std::max<std::size_t>(large_size, 2), kRoot - 1))),
-      words_((rows + 63) / 64),
+      words_(mask_words(rows)),
       places_(std::move(places)),
       whole_(columns, kNotWhole) {
   if (dense_) {
@@ -173,8 +173,8 @@ void ChaseSymbols::merge_classes(AttributeId a, std::uint32_t w,
   } else {
     // A row alone until now starts sharing its symbol.
     std::uint64_t* small = small_rows_.data() + a * words_;
-    if (sw == 1 && w != rows_) small[w / 64] |= std::uint64_t{1} << (w % 64);
-    if (sl == 1 && l != rows_) small[l / 64] |= std::uint64_t{1} << (l % 64);
+    if (sw == 1 && w != rows_) mask_set(small, w);
+    if (sl == 1 && l != rows_) mask_set(small, l);
   }
   std::swap(next_[nw], next_[nl]);
 }
@@ -191,10 +191,9 @@ void ChaseSymbols::add_rows(AttributeId a, std::size_t offset,
   std::uint32_t m = root;
   do {
     if (m != rows_) {
-      const std::uint64_t bit = std::uint64_t{1} << (m % 64);
-      to[m / 64] |= bit;
-      all[m / 64] |= bit;
-      small[m / 64] &= ~bit;
+      mask_set(to, m);
+      mask_set(all, m);
+      small[m / kMaskWordBits] &= ~mask_bit(m);
     }
     m = next_[node(a, m)];
   } while (m != root);

@@ -20,6 +20,7 @@
 #include <memory>
 #include <vector>
 
+#include "fdpreserve/bit_mask.h"
 #include "fdpreserve/schema.h"
 
 class SparseCells;
@@ -113,10 +114,9 @@ class ChaseSymbols {
   void visit_small_rows(AttributeId a, Visit visit) const {
     const std::uint64_t* small = small_rows_.data() + a * words_;
     for (std::size_t i = 0; i < words_; ++i) {
-      for (std::uint64_t w = small[i]; w != 0; w &= w - 1) {
-        visit(static_cast<std::uint32_t>(
-            i * 64 + static_cast<std::size_t>(__builtin_ctzll(w))));
-      }
+      for_each_bit(small[i], i, [&](std::size_t r) {
+        visit(static_cast<std::uint32_t>(r));
+      });
     }
   }
 

@@ -6,6 +6,7 @@
 #include "analysis/analysis_index.h"
 #include "analysis/chase_symbols.h"
 #include "analysis/lossless_join_internal.h"
+#include "fdpreserve/bit_mask.h"
 #include "schema/schema_lists_internal.h"
 
 namespace {
@@ -286,9 +287,7 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
   std::vector<std::size_t> run_starts;
   const std::size_t words = symbols.words();
   std::vector<std::uint64_t> bit_groups;
-  // Adds the runs of `candidates` that hold the same symbols in `cols`.
   std::vector<std::uint32_t> keys, order;
-  // With `keys` holding each candidate's symbols in `width` columns.
   std::vector<std::uint64_t> packed;
   auto bits_for = [](std::size_t n) {
     std::size_t bits = 0;
@@ -296,6 +295,8 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
     return bits;
   };
   const std::size_t symbol_bits = bits_for(rows);  // a root is at most `rows`
+  // Adds the runs of `candidates` that hold the same symbols in `width`
+  // columns, with `keys` holding each candidate's symbols in them.
   auto group_keyed = [&](const std::vector<std::uint32_t>& candidates,
                          std::size_t width) {
     // Keys and place packed in one word, when they fit, sort fastest.
@@ -349,6 +350,7 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
       start = end;
     }
   };
+  // Adds the runs of `candidates` that hold the same symbols in `cols`.
   auto group_rows = [&](const std::vector<std::uint32_t>& candidates,
                         const AttributeId* cols, std::size_t width) {
     keys.resize(candidates.size() * width);
@@ -384,16 +386,15 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
     if (count * 8 < classes.size() * words) {
       set_rows.clear();
       for (std::size_t i = 0; i < words; ++i) {
-        for (std::uint64_t w = set[i]; w != 0; w &= w - 1) {
-          const std::uint32_t r = static_cast<std::uint32_t>(
-              i * 64 + static_cast<std::size_t>(__builtin_ctzll(w)));
+        for_each_bit(set[i], i, [&](std::size_t bit) {
+          const std::uint32_t r = static_cast<std::uint32_t>(bit);
           bool all_large = true;
           for (std::size_t k = j; k < width && all_large; ++k) {
             all_large = symbols.large(
                 symbols.class_size(cols[k], symbols.find(cols[k], r)));
           }
           if (all_large) set_rows.push_back(r);
-        }
+        });
       }
       group_rows(set_rows, cols.data() + j, width - j);
       return;
@@ -417,9 +418,8 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
     }
   };
   // True when `set` holds every row.
-  const std::uint64_t last_word = rows % 64 == 0
-                                      ? ~std::uint64_t{0}
-                                      : (std::uint64_t{1} << (rows % 64)) - 1;
+  const std::uint64_t last_word =
+      rows % kMaskWordBits == 0 ? ~MaskWord{0} : mask_bit(rows) - 1;
   auto every_row = [&](const std::uint64_t* set) {
     for (std::size_t i = 0; i + 1 < words; ++i) {
       if (set[i] != ~std::uint64_t{0}) return false;
@@ -442,20 +442,18 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
         const std::uint64_t* in = symbols.bits(c);
         for (std::size_t i = 0; i < words; ++i) {
           if ((set[i] & in[i]) != 0) {
-            picks.push_back(static_cast<std::uint32_t>(
-                i * 64 +
-                static_cast<std::size_t>(__builtin_ctzll(set[i] & in[i]))));
+            picks.push_back(
+                static_cast<std::uint32_t>(lowest_bit(set[i] & in[i], i)));
             break;
           }
         }
       }
       const std::uint64_t* large = symbols.large_rows(a);
       for (std::size_t i = 0; i < words; ++i) {
-        for (std::uint64_t w = set[i] & (large ? ~large[i] : ~std::uint64_t{0});
-             w != 0; w &= w - 1) {
-          picks.push_back(static_cast<std::uint32_t>(
-              i * 64 + static_cast<std::size_t>(__builtin_ctzll(w))));
-        }
+        for_each_bit(set[i] & (large ? ~large[i] : ~MaskWord{0}), i,
+                     [&](std::size_t r) {
+                       picks.push_back(static_cast<std::uint32_t>(r));
+                     });
       }
       bool changed = false;
       for (std::size_t k = 1; k < picks.size(); ++k) {
