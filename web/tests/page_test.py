@@ -146,14 +146,23 @@ class PageTest(unittest.TestCase):
         for name in os.listdir(downloads):
             os.remove(os.path.join(downloads, name))
         driver.find_element(By.ID, link_id).click()
+        # Chromium reserves the file's name with an empty file before it
+        # writes the bytes beside it and renames them over it. The download
+        # is done once only that name is left and its size holds still.
         deadline = time.time() + 30
+        last, still = None, 0
         while time.time() < deadline:
-            names = [n for n in os.listdir(downloads)
-                     if not n.endswith(".crdownload")]
-            if names:
+            time.sleep(0.05)
+            names = os.listdir(downloads)
+            if len(names) != 1 or names[0].endswith(".crdownload"):
+                last, still = None, 0
+                continue
+            size = os.path.getsize(os.path.join(downloads, names[0]))
+            still = still + 1 if size == last else 0
+            last = size
+            if still >= 4:
                 with open(os.path.join(downloads, names[0]), "rb") as f:
                     return f.read()
-            time.sleep(0.05)
         self.fail(f"{link_id}: nothing was downloaded")
 
     def rows(self):
