@@ -58,27 +58,27 @@ class SparseCells {
   std::size_t used_ = 0;
 };
 
-ChaseSymbols::ChaseSymbols(std::size_t rows, std::size_t columns,
+ChaseSymbols::ChaseSymbols(std::size_t rows, std::size_t bundles,
                            std::size_t plain_cells, std::size_t large_size,
                            std::vector<std::uint32_t> places)
     : rows_(static_cast<std::uint32_t>(rows)),
-      columns_(columns),
-      dense_((rows + 1) * columns <= plain_cells),
+      bundles_(bundles),
+      dense_(rows * bundles <= plain_cells),
       large_size_(static_cast<std::uint32_t>(std::min<std::size_t>(
           std::max<std::size_t>(large_size, 2), kRoot - 1))),
       words_(mask_words(rows)),
       places_(std::move(places)),
-      whole_(columns, kNotWhole) {
+      whole_(bundles, 0) {
   if (dense_) {
-    const std::size_t nodes = (rows + 1) * columns;
+    const std::size_t nodes = rows * bundles;
     parent_.assign(nodes, kRoot | 1);
     next_.resize(nodes);
     for (std::size_t i = 0; i < nodes; ++i) {
-      next_[i] = static_cast<std::uint32_t>(i / columns);
+      next_[i] = static_cast<std::uint32_t>(i / bundles);
     }
-    large_classes_.resize(columns);
-    large_rows_.assign(columns, kNone);
-    small_rows_.assign(columns * words_, 0);
+    large_classes_.resize(bundles);
+    large_rows_.assign(bundles, kNone);
+    small_rows_.assign(bundles * words_, 0);
   } else {
     sparse_ = std::make_unique<SparseCells>();
   }
@@ -86,50 +86,41 @@ ChaseSymbols::ChaseSymbols(std::size_t rows, std::size_t columns,
 
 ChaseSymbols::~ChaseSymbols() = default;
 
-bool ChaseSymbols::unite_all(AttributeId a,
+bool ChaseSymbols::unite_all(std::uint32_t b,
                              const std::vector<std::uint32_t>& listed) {
-  if (whole(a)) return false;
+  if (whole(b)) return false;
   if (dense_) {
-    // One class of every row, or more; the distinguished node's class
-    // holds a row or not.
-    const std::uint32_t first = find(a, 0);
-    const bool one = class_size(a, first) == rows_ + (first == rows_ ? 1u : 0u);
-    whole_[a] = class_size(a, rows_) >= 2 ? rows_ : 0;
-    for (const LargeClass& c : large_classes_[a]) free_.push_back(c.offset);
-    std::vector<LargeClass>().swap(large_classes_[a]);
-    if (large_rows_[a] != kNone) free_.push_back(large_rows_[a]);
-    large_rows_[a] = kNone;
-    std::fill_n(small_rows_.begin() + static_cast<std::ptrdiff_t>(a * words_),
+    const bool one = class_size(b, find(b, 0)) == rows_;
+    whole_[b] = 1;
+    for (const LargeClass& c : large_classes_[b]) free_.push_back(c.offset);
+    std::vector<LargeClass>().swap(large_classes_[b]);
+    if (large_rows_[b] != kNone) free_.push_back(large_rows_[b]);
+    large_rows_[b] = kNone;
+    std::fill_n(small_rows_.begin() + static_cast<std::ptrdiff_t>(b * words_),
                 words_, 0);
     return !one;
   }
   bool changed = listed.size() < rows_ && rows_ > 1;
-  bool distinguished = false;
-  const std::uint32_t first = listed.empty() ? 0 : find(a, listed[0]);
+  const std::uint32_t first = listed.empty() ? 0 : find(b, listed[0]);
   for (std::uint32_t r : listed) {
-    const std::uint32_t root = find(a, r);
-    changed = changed || root != first;
-    distinguished = distinguished || root == rows_;
+    changed = changed || find(b, r) != first;
   }
-  // The distinguished symbol wins; else that of the first row.
-  whole_[a] = distinguished ? rows_ : 0;
+  whole_[b] = 1;
   return changed;
 }
 
-bool ChaseSymbols::unite(AttributeId a, std::uint32_t r1, std::uint32_t r2) {
-  if (whole(a)) return false;
-  std::uint32_t x = find(a, r1), y = find(a, r2);
+bool ChaseSymbols::unite(std::uint32_t b, std::uint32_t r1, std::uint32_t r2) {
+  if (whole(b)) return false;
+  std::uint32_t x = find(b, r1), y = find(b, r2);
   if (x == y) return false;
-  if (y < x) std::swap(x, y);
-  // The distinguished node, the largest, wins; else the smaller row.
-  if (y == rows_) std::swap(x, y);
-  if (dense_) merge_classes(a, x, y);
-  set_parent(a, y, x);
+  if (y < x) std::swap(x, y);  // the smaller row wins
+  if (dense_) merge_classes(b, x, y);
+  set_parent(b, y, x);
   return true;
 }
 
-bool ChaseSymbols::list(AttributeId a, std::uint32_t r) {
-  SparseCells::Cell* cell = sparse_->get(node(a, r), r);
+bool ChaseSymbols::list(std::uint32_t b, std::uint32_t r) {
+  SparseCells::Cell* cell = sparse_->get(node(b, r), r);
   if (cell->listed) return false;
   cell->listed = 1;
   return true;
@@ -146,56 +137,54 @@ void ChaseSymbols::set_sparse_parent(std::size_t node, std::uint32_t r,
   sparse_->get(node, r)->parent = p;
 }
 
-void ChaseSymbols::merge_classes(AttributeId a, std::uint32_t w,
+void ChaseSymbols::merge_classes(std::uint32_t b, std::uint32_t w,
                                  std::uint32_t l) {
-  const std::size_t nw = node(a, w), nl = node(a, l);
-  const std::uint32_t sw = class_size(a, w), sl = class_size(a, l);
+  const std::size_t nw = node(b, w), nl = node(b, l);
+  const std::uint32_t sw = class_size(b, w), sl = class_size(b, l);
   parent_[nw] = kRoot | (sw + sl);
   const bool large_w = large(sw), large_l = large(sl);
   if (large_w && large_l) {
-    LargeClass* kept = large_class_of(a, w);
-    LargeClass* gone = large_class_of(a, l);
+    LargeClass* kept = large_class_of(b, w);
+    LargeClass* gone = large_class_of(b, l);
     std::uint64_t* to = pool_.data() + kept->offset;
     const std::uint64_t* from = pool_.data() + gone->offset;
     for (std::size_t i = 0; i < words_; ++i) to[i] |= from[i];
     free_.push_back(gone->offset);
-    *gone = large_classes_[a].back();
-    large_classes_[a].pop_back();
+    *gone = large_classes_[b].back();
+    large_classes_[b].pop_back();
   } else if (large_w || large_l) {
-    LargeClass* c = large_class_of(a, large_w ? w : l);
+    LargeClass* c = large_class_of(b, large_w ? w : l);
     c->root = w;
-    add_rows(a, c->offset, large_w ? l : w);
+    add_rows(b, c->offset, large_w ? l : w);
   } else if (large(sw + sl)) {
     const std::size_t offset = allocate();
-    add_rows(a, offset, w);
-    add_rows(a, offset, l);
-    large_classes_[a].push_back({w, offset});
+    add_rows(b, offset, w);
+    add_rows(b, offset, l);
+    large_classes_[b].push_back({w, offset});
   } else {
     // A row alone until now starts sharing its symbol.
-    std::uint64_t* small = small_rows_.data() + a * words_;
-    if (sw == 1 && w != rows_) mask_set(small, w);
-    if (sl == 1 && l != rows_) mask_set(small, l);
+    std::uint64_t* small = small_rows_.data() + b * words_;
+    if (sw == 1) mask_set(small, w);
+    if (sl == 1) mask_set(small, l);
   }
   std::swap(next_[nw], next_[nl]);
 }
 
-void ChaseSymbols::add_rows(AttributeId a, std::size_t offset,
+void ChaseSymbols::add_rows(std::uint32_t b, std::size_t offset,
                             std::uint32_t root) {
-  if (large_rows_[a] == kNone) {
+  if (large_rows_[b] == kNone) {
     const std::size_t mask = allocate();
-    large_rows_[a] = mask;
+    large_rows_[b] = mask;
   }
   std::uint64_t* to = pool_.data() + offset;
-  std::uint64_t* all = pool_.data() + large_rows_[a];
-  std::uint64_t* small = small_rows_.data() + a * words_;
+  std::uint64_t* all = pool_.data() + large_rows_[b];
+  std::uint64_t* small = small_rows_.data() + b * words_;
   std::uint32_t m = root;
   do {
-    if (m != rows_) {
-      mask_set(to, m);
-      mask_set(all, m);
-      small[m / kMaskWordBits] &= ~mask_bit(m);
-    }
-    m = next_[node(a, m)];
+    mask_set(to, m);
+    mask_set(all, m);
+    small[m / kMaskWordBits] &= ~mask_bit(m);
+    m = next_[node(b, m)];
   } while (m != root);
 }
 
@@ -211,9 +200,9 @@ std::size_t ChaseSymbols::allocate() {
   return offset;
 }
 
-ChaseSymbols::LargeClass* ChaseSymbols::large_class_of(AttributeId a,
+ChaseSymbols::LargeClass* ChaseSymbols::large_class_of(std::uint32_t b,
                                                        std::uint32_t root) {
-  for (LargeClass& c : large_classes_[a]) {
+  for (LargeClass& c : large_classes_[b]) {
     if (c.root == root) return &c;
   }
   return nullptr;  // not reached: a large class is always listed

@@ -24,20 +24,20 @@ inline std::size_t popcount(std::uint64_t w) {
 // merges carried twice.
 constexpr std::size_t kLookedThrough = 64;
 
-// Drops from the names each column carries its merges to (`targets`, the
-// run of column a from starts[a] to starts[a + 1]) every name t of column
-// A's that another of A's names s carries to as well: a merge in A made
+// Drops from the bundles each bundle carries its merges to (`targets`, the
+// run of bundle a from starts[a] to starts[a + 1]) every bundle t of A's
+// that another of A's bundles s carries to as well: a merge in A made
 // again in s is made in t by s, and one that s holds already t holds too
 // once s -> t has been visited. Each is dropped while both steps of the
 // way around are kept, so that everything carried to stays carried to.
-void drop_carried_twice(std::vector<AttributeId>* targets,
+void drop_carried_twice(std::vector<std::uint32_t>* targets,
                         std::vector<std::size_t>* starts) {
   const std::size_t columns = starts->size() - 1;
   std::vector<std::uint8_t> kept(targets->size(), 1);
-  // Per name: one more than the column whose run holds it at `at`.
+  // Per bundle: one more than the bundle whose run holds it at `at`.
   std::vector<std::uint32_t> marked(columns, 0);
   std::vector<std::size_t> at(columns, 0);
-  const AttributeId* to = targets->data();
+  const std::uint32_t* to = targets->data();
   for (std::size_t a = 0; a < columns; ++a) {
     const std::size_t first = (*starts)[a], last = (*starts)[a + 1];
     if (last - first < 2) continue;
@@ -47,11 +47,11 @@ void drop_carried_twice(std::vector<AttributeId>* targets,
     }
     for (std::size_t i = first; i < last; ++i) {
       if (!kept[i]) continue;
-      const AttributeId s = to[i];
+      const std::uint32_t s = to[i];
       const std::size_t s_first = (*starts)[s], s_last = (*starts)[s + 1];
       if (s_last - s_first > kLookedThrough) continue;
       for (std::size_t j = s_first; j < s_last; ++j) {
-        const AttributeId t = to[j];
+        const std::uint32_t t = to[j];
         if (!kept[j] || marked[t] != a + 1 || t == s) continue;
         kept[at[t]] = 0;
         marked[t] = 0;
@@ -70,23 +70,81 @@ void drop_carried_twice(std::vector<AttributeId>* targets,
   targets->resize(out);
 }
 
-// The place of each column among a row's cells: the columns in the order
-// a search along the merges carried meets them, so that a merge carried
-// from a column to the names it passes merges on to finds their cells
-// close by, whatever order the names were numbered in.
-std::vector<std::uint32_t> column_places(
+// The bundles of the columns: the strongly connected parts of the graph
+// from each column to the names it carries its merges to (`targets`, the
+// run of column a from starts[a] to starts[a + 1]). Once chased, the
+// columns of a bundle part the rows alike: each leads to the other, so
+// rows agreeing on one agree on the other. Sets `count`.
+std::vector<std::uint32_t> column_bundles(
     const std::vector<AttributeId>& targets,
+    const std::vector<std::size_t>& starts, std::size_t* count) {
+  const std::size_t columns = starts.size() - 1;
+  constexpr std::uint32_t kUnseen = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> order(columns, kUnseen), low(columns, 0);
+  std::vector<std::uint32_t> bundles(columns, kUnseen);
+  std::vector<AttributeId> open;  // seen, with no bundle yet
+  struct Step {
+    AttributeId column;
+    std::size_t edge;  // the next of its targets to follow
+  };
+  std::vector<Step> path;
+  std::uint32_t seen = 0, made = 0;
+  auto enter = [&](AttributeId a) {
+    order[a] = low[a] = seen++;
+    open.push_back(a);
+    path.push_back({a, starts[a]});
+  };
+  for (std::size_t first = 0; first < columns; ++first) {
+    if (order[first] != kUnseen) continue;
+    enter(static_cast<AttributeId>(first));
+    while (!path.empty()) {
+      Step& step = path.back();
+      const AttributeId a = step.column;
+      if (step.edge < starts[a + 1]) {
+        const AttributeId t = targets[step.edge++];
+        if (order[t] == kUnseen) {
+          enter(t);
+        } else if (bundles[t] == kUnseen) {
+          low[a] = std::min(low[a], order[t]);
+        }
+        continue;
+      }
+      path.pop_back();
+      if (!path.empty()) {
+        const AttributeId up = path.back().column;
+        low[up] = std::min(low[up], low[a]);
+      }
+      if (low[a] != order[a]) continue;
+      AttributeId member;
+      do {
+        member = open.back();
+        open.pop_back();
+        bundles[member] = made;
+      } while (member != a);
+      ++made;
+    }
+  }
+  *count = made;
+  return bundles;
+}
+
+// The place of each bundle among a row's cells: the bundles in the order
+// a search along the merges carried meets them, so that a merge carried
+// from a bundle to those it passes merges on to finds their cells close
+// by, whatever order the names were numbered in.
+std::vector<std::uint32_t> bundle_places(
+    const std::vector<std::uint32_t>& targets,
     const std::vector<std::size_t>& starts) {
   const std::size_t columns = starts.size() - 1;
   constexpr std::uint32_t kUnplaced = 0xFFFFFFFFu;
   std::vector<std::uint32_t> places(columns, kUnplaced);
-  std::vector<AttributeId> stack;
+  std::vector<std::uint32_t> stack;
   std::uint32_t next = 0;
   for (std::size_t first = 0; first < columns; ++first) {
     if (places[first] != kUnplaced) continue;
-    stack.push_back(static_cast<AttributeId>(first));
+    stack.push_back(static_cast<std::uint32_t>(first));
     while (!stack.empty()) {
-      const AttributeId a = stack.back();
+      const std::uint32_t a = stack.back();
       stack.pop_back();
       if (places[a] != kUnplaced) continue;
       places[a] = next++;
@@ -141,35 +199,76 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
         targets.end());
     target_starts[a + 1] = targets.size();
   }
-  drop_carried_twice(&targets, &target_starts);
-  ChaseSymbols symbols(rows, columns, tuning.plain_cells,
+  // The columns of a bundle share their symbols' union-find; the merges
+  // are carried from bundle to bundle.
+  std::size_t bundle_count = 0;
+  const std::vector<std::uint32_t> bundle_of =
+      column_bundles(targets, target_starts, &bundle_count);
+  std::vector<std::size_t> carry_starts(bundle_count + 1, 0);
+  std::vector<std::uint32_t> carried;
+  {
+    std::vector<std::vector<AttributeId>> members(bundle_count);
+    for (std::size_t a = 0; a < columns; ++a) {
+      members[bundle_of[a]].push_back(static_cast<AttributeId>(a));
+    }
+    for (std::size_t b = 0; b < bundle_count; ++b) {
+      const std::size_t from = carried.size();
+      for (AttributeId a : members[b]) {
+        for (std::size_t i = target_starts[a]; i < target_starts[a + 1]; ++i) {
+          if (bundle_of[targets[i]] != b) {
+            carried.push_back(bundle_of[targets[i]]);
+          }
+        }
+      }
+      std::sort(carried.begin() + static_cast<std::ptrdiff_t>(from),
+                carried.end());
+      carried.erase(
+          std::unique(carried.begin() + static_cast<std::ptrdiff_t>(from),
+                      carried.end()),
+          carried.end());
+      carry_starts[b + 1] = carried.size();
+    }
+  }
+  std::vector<AttributeId>().swap(targets);
+  drop_carried_twice(&carried, &carry_starts);
+  ChaseSymbols symbols(rows, bundle_count, tuning.plain_cells,
                        tuning.large_class != 0
                            ? tuning.large_class
                            : std::max<std::size_t>(8, rows / 32),
-                       column_places(targets, target_starts));
-  const std::uint32_t d = symbols.distinguished();
+                       bundle_places(carried, carry_starts));
 
-  // The rows of each column that may share their symbol with another row:
-  // at first those of the components holding the name; kept up as the
-  // chase goes only without classes, which tell it themselves.
-  std::vector<std::vector<std::uint32_t>> listed(columns);
+  // A column's distinguished symbol is the class, in its bundle, of the
+  // rows whose components hold the name: `holder` is the first of them.
+  // The rows of each bundle that may share their symbol with another row:
+  // at first those of the components holding one of its names; kept up as
+  // the chase goes only without classes, which tell it themselves.
+  constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> holder(columns, kNoRow);
+  std::vector<std::uint32_t> holding(columns, 0);  // rows holding the name
+  std::vector<std::vector<std::uint32_t>> listed(bundle_count);
   std::vector<std::uint8_t> used(columns, 0);  // a name of either list
-  std::vector<std::uint8_t> held(columns, 0);  // a name of a component
   for (std::size_t r = 0; r < rows; ++r) {
     for (AttributeId a : component_at(decomposition, r)) {
       const std::uint32_t row = static_cast<std::uint32_t>(r);
-      symbols.unite(a, row, d);
-      if (!symbols.has_classes()) symbols.list(a, row);
-      listed[a].push_back(row);
-      used[a] = held[a] = 1;
+      const std::uint32_t b = bundle_of[a];
+      if (holder[a] == kNoRow) {
+        holder[a] = row;
+      } else {
+        symbols.unite(b, holder[a], row);
+      }
+      if (!symbols.has_classes() && symbols.list(b, row)) {
+        listed[b].push_back(row);
+      }
+      ++holding[a];
+      used[a] = 1;
     }
   }
   for (AttributeId a : SchemaListsInternal::ids(dependencies)) used[a] = 1;
   // A name that every component holds is distinguished in every row.
   for (std::size_t a = 0; a < columns; ++a) {
-    if (rows > 0 && listed[a].size() == rows) {
-      symbols.unite_all(static_cast<AttributeId>(a), listed[a]);
-      std::vector<std::uint32_t>().swap(listed[a]);
+    if (rows > 0 && holding[a] == rows) {
+      symbols.unite_all(bundle_of[a], listed[bundle_of[a]]);
+      std::vector<std::uint32_t>().swap(listed[bundle_of[a]]);
     }
   }
 
@@ -194,73 +293,76 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
     all_rows[r] = static_cast<std::uint32_t>(r);
   }
   // A dependency with one name on the left, A -> Y, is visited once; from
-  // then on every two rows whose symbols in A become one are made one in
-  // Y at once, so that each class of A lies in one class of each name of
-  // Y. Such merges wait in `merges`: the column and the two rows, or
-  // kEveryRow when the column became one symbol as a whole.
+  // then on every two rows whose symbols in A's bundle become one are made
+  // one in the bundles of Y at once, so that each class of A lies in one
+  // class of each name of Y. Such merges wait in `merges`: the bundle and
+  // the two rows, or kEveryRow when the bundle became one symbol as a
+  // whole.
   constexpr std::uint32_t kEveryRow = 0xFFFFFFFFu;
   struct Merge {
-    AttributeId column;
+    std::uint32_t bundle;
     std::uint32_t r1, r2;
   };
   std::vector<Merge> merges;
-  // The dependencies with longer left sides visited since column `a` last
+  // The dependencies with longer left sides visited since bundle `b` last
   // changed, which its next change queues again (some perhaps twice, or
-  // queued already through another column).
-  std::vector<std::vector<std::uint32_t>> waiting(columns);
-  // Notes that column `a` just changed: its waiting dependencies are
+  // queued already through another bundle).
+  std::vector<std::vector<std::uint32_t>> waiting(bundle_count);
+  // Notes that bundle `b` just changed: its waiting dependencies are
   // queued once the merges are carried.
-  std::vector<std::uint8_t> changed(columns, 0);
-  std::vector<AttributeId> changed_columns;
-  auto changed_column = [&](AttributeId a) {
-    if (changed[a]) return;
-    changed[a] = 1;
-    changed_columns.push_back(a);
+  std::vector<std::uint8_t> changed(bundle_count, 0);
+  std::vector<std::uint32_t> changed_bundles;
+  auto changed_bundle = [&](std::uint32_t b) {
+    if (changed[b]) return;
+    changed[b] = 1;
+    changed_bundles.push_back(b);
   };
   auto queue_changed = [&]() {
-    for (AttributeId a : changed_columns) {
-      changed[a] = 0;
-      for (std::uint32_t k : waiting[a]) {
+    for (std::uint32_t b : changed_bundles) {
+      changed[b] = 0;
+      for (std::uint32_t k : waiting[b]) {
         if (!queued[k]) {
           queued[k] = 1;
           worklist.push_back(k);
         }
       }
-      waiting[a].clear();
+      waiting[b].clear();
     }
-    changed_columns.clear();
+    changed_bundles.clear();
   };
-  // Makes the symbols of rows r1 and r2 one in column `a`; true when they
+  // Makes the symbols of rows r1 and r2 one in bundle `b`; true when they
   // were two.
-  auto join = [&](AttributeId a, std::uint32_t r1, std::uint32_t r2) {
-    if (!symbols.unite(a, r1, r2)) return false;
-    if (!symbols.has_classes() && !symbols.whole(a)) {
-      if (symbols.list(a, r1)) listed[a].push_back(r1);
-      if (symbols.list(a, r2)) listed[a].push_back(r2);
+  auto join = [&](std::uint32_t b, std::uint32_t r1, std::uint32_t r2) {
+    if (!symbols.unite(b, r1, r2)) return false;
+    if (!symbols.has_classes() && !symbols.whole(b)) {
+      if (symbols.list(b, r1)) listed[b].push_back(r1);
+      if (symbols.list(b, r2)) listed[b].push_back(r2);
     }
-    merges.push_back({a, r1, r2});
+    merges.push_back({b, r1, r2});
     return true;
   };
-  // Joins the symbols of the `count` rows at `group` in every column of
-  // `right`. A group of every row makes a column one symbol as a whole: no
-  // cell of it is kept, and every row of it may share its symbol.
+  // Joins the symbols of the `count` rows at `group` in each of the `size`
+  // bundles at `to`. A group of every row makes a bundle one symbol as a
+  // whole: no cell of it is kept, and every row of it may share its
+  // symbol.
   auto agree_on = [&](const std::uint32_t* group, std::size_t count,
-                      AttributeSet right) {
+                      const std::uint32_t* to, std::size_t size) {
     const bool every_row = count == rows;
-    for (AttributeId a : right) {
+    for (std::size_t i = 0; i < size; ++i) {
+      const std::uint32_t b = to[i];
       bool changed = false;
       if (every_row) {
-        changed = symbols.unite_all(a, listed[a]);
+        changed = symbols.unite_all(b, listed[b]);
         if (changed) {
-          std::vector<std::uint32_t>().swap(listed[a]);
-          merges.push_back({a, kEveryRow, kEveryRow});
+          std::vector<std::uint32_t>().swap(listed[b]);
+          merges.push_back({b, kEveryRow, kEveryRow});
         }
       } else {
         for (std::size_t k = 1; k < count; ++k) {
-          if (join(a, group[0], group[k])) changed = true;
+          if (join(b, group[0], group[k])) changed = true;
         }
       }
-      if (changed) changed_column(a);
+      if (changed) changed_bundle(b);
     }
   };
   // Carries the waiting merges through the dependencies with one name on
@@ -269,14 +371,15 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
     while (!merges.empty()) {
       const Merge m = merges.back();
       merges.pop_back();
-      const AttributeSet to{targets.data() + target_starts[m.column],
-                            targets.data() + target_starts[m.column + 1]};
+      const std::uint32_t* to = carried.data() + carry_starts[m.bundle];
+      const std::size_t size =
+          carry_starts[m.bundle + 1] - carry_starts[m.bundle];
       if (m.r1 == kEveryRow) {
-        agree_on(all_rows.data(), rows, to);
+        agree_on(all_rows.data(), rows, to, size);
         continue;
       }
-      for (AttributeId a : to) {
-        if (join(a, m.r1, m.r2)) changed_column(a);
+      for (std::size_t i = 0; i < size; ++i) {
+        if (join(to[i], m.r1, m.r2)) changed_bundle(to[i]);
       }
     }
   };
@@ -352,7 +455,7 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
   };
   // Adds the runs of `candidates` that hold the same symbols in `cols`.
   auto group_rows = [&](const std::vector<std::uint32_t>& candidates,
-                        const AttributeId* cols, std::size_t width) {
+                        const std::uint32_t* cols, std::size_t width) {
     keys.resize(candidates.size() * width);
     for (std::size_t c = 0; c < candidates.size(); ++c) {
       for (std::size_t j = 0; j < width; ++j) {
@@ -371,7 +474,7 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
   // Splits `set`, rows in large classes of cols[0..j) that agree on them,
   // by the large classes of cols[j..width), down to the groups that agree
   // on all; where the set is small beside the classes, row by row.
-  std::vector<AttributeId> cols;
+  std::vector<std::uint32_t> cols;  // bundles
   std::vector<std::vector<std::uint64_t>> levels;
   std::vector<std::uint32_t> set_rows;
   auto split = [&](auto& self, const std::uint64_t* set, std::size_t j,
@@ -426,19 +529,20 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
     }
     return words > 0 && set[words - 1] == last_word;
   };
-  // Joins the rows of `set` in every column of `right`, a class at a time:
+  // Joins the rows of `set` in every bundle of `right`, a class at a time:
   // a row of the set in each large class it meets, and each row of it in
   // no large class.
   std::vector<std::uint32_t> picks;
-  auto agree_on_set = [&](const std::uint64_t* set, AttributeSet right) {
+  auto agree_on_set = [&](const std::uint64_t* set,
+                          const std::vector<std::uint32_t>& right) {
     if (every_row(set)) {
-      agree_on(all_rows.data(), rows, right);
+      agree_on(all_rows.data(), rows, right.data(), right.size());
       return;
     }
-    for (AttributeId a : right) {
-      if (symbols.whole(a)) continue;
+    for (std::uint32_t b : right) {
+      if (symbols.whole(b)) continue;
       picks.clear();
-      for (const ChaseSymbols::LargeClass& c : symbols.large_classes(a)) {
+      for (const ChaseSymbols::LargeClass& c : symbols.large_classes(b)) {
         const std::uint64_t* in = symbols.bits(c);
         for (std::size_t i = 0; i < words; ++i) {
           if ((set[i] & in[i]) != 0) {
@@ -448,7 +552,7 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
           }
         }
       }
-      const std::uint64_t* large = symbols.large_rows(a);
+      const std::uint64_t* large = symbols.large_rows(b);
       for (std::size_t i = 0; i < words; ++i) {
         for_each_bit(set[i] & (large ? ~large[i] : ~MaskWord{0}), i,
                      [&](std::size_t r) {
@@ -457,15 +561,20 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
       }
       bool changed = false;
       for (std::size_t k = 1; k < picks.size(); ++k) {
-        if (join(a, picks[0], picks[k])) changed = true;
+        if (join(b, picks[0], picks[k])) changed = true;
       }
-      if (changed) changed_column(a);
+      if (changed) changed_bundle(b);
     }
   };
 
   std::vector<std::uint32_t> candidates;
   std::vector<std::uint32_t> seen(rows, 0);
   std::uint32_t stamp = 0;
+  // Per bundle, the visit that last met it on its left (one more than the
+  // head), so that each is taken once; the bundles of the right side that
+  // are not on the left (rows agreeing on the left agree there already).
+  std::vector<std::size_t> met(bundle_count, 0);
+  std::vector<std::uint32_t> right;
   for (std::size_t head = 0;; ++head) {
     carry_merges();
     queue_changed();
@@ -474,17 +583,25 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
     queued[k] = 0;
     const Dependency dep =
         dependency_at(dependencies, index.adding_dependency(k));
-    if (dep.left.size() >= 2) {
-      for (AttributeId a : dep.left) waiting[a].push_back(k);
-    }
-    if (rows < 2) continue;
-    // A whole column holds one symbol in every row: every row agrees on it.
+    // A whole bundle holds one symbol in every row: every row agrees on it.
     cols.clear();
     for (AttributeId a : dep.left) {
-      if (!symbols.whole(a)) cols.push_back(a);
+      const std::uint32_t b = bundle_of[a];
+      if (met[b] == head + 1) continue;
+      met[b] = head + 1;
+      if (dep.left.size() >= 2) waiting[b].push_back(k);
+      if (!symbols.whole(b)) cols.push_back(b);
     }
+    right.clear();
+    for (AttributeId a : dep.right) {
+      const std::uint32_t b = bundle_of[a];
+      if (met[b] == head + 1) continue;
+      met[b] = head + 1;
+      right.push_back(b);
+    }
+    if (rows < 2 || right.empty()) continue;
     if (cols.empty()) {
-      agree_on(all_rows.data(), rows, dep.right);
+      agree_on(all_rows.data(), rows, right.data(), right.size());
       continue;
     }
     run_rows.clear();
@@ -492,17 +609,17 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
     bit_groups.clear();
     candidates.clear();
     if (!symbols.has_classes()) {
-      // Only rows that share their symbol in every column of X can agree
-      // on X: start from the column of X with the fewest of them.
-      AttributeId pivot = cols[0];
-      for (AttributeId a : cols) {
-        if (listed[a].size() < listed[pivot].size()) pivot = a;
+      // Only rows that share their symbol in every bundle of X can agree
+      // on X: start from the bundle of X with the fewest of them.
+      std::uint32_t pivot = cols[0];
+      for (std::uint32_t b : cols) {
+        if (listed[b].size() < listed[pivot].size()) pivot = b;
       }
       if (listed[pivot].size() < 2) continue;
       group_rows(listed[pivot], cols.data(), cols.size());
     } else {
-      // Rows in a small class in some column of X, sharing their symbol in
-      // every column, by their symbols...
+      // Rows in a small class in some bundle of X, sharing their symbol in
+      // every bundle, by their symbols...
       if (++stamp == 0) {
         std::fill(seen.begin(), seen.end(), 0);
         stamp = 1;
@@ -510,8 +627,8 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
       bool all_large = true;
       const std::size_t width = cols.size();
       keys.clear();
-      for (AttributeId a : cols) {
-        symbols.visit_small_rows(a, [&](std::uint32_t r) {
+      for (std::uint32_t b : cols) {
+        symbols.visit_small_rows(b, [&](std::uint32_t r) {
           if (seen[r] == stamp) return;
           seen[r] = stamp;
           const std::size_t at = keys.size();
@@ -527,17 +644,16 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
             keys.resize(at);
           }
         });
-        all_large = all_large && !symbols.large_classes(a).empty();
+        all_large = all_large && !symbols.large_classes(b).empty();
       }
       group_keyed(candidates, width);
-      // ...and rows in large classes in every column, by those classes.
+      // ...and rows in large classes in every bundle, by those classes.
       if (all_large) {
         levels.resize(std::max(levels.size(), cols.size()));
         for (std::vector<std::uint64_t>& level : levels) level.resize(words);
         for (const ChaseSymbols::LargeClass& c :
              symbols.large_classes(cols[0])) {
-          const std::size_t n =
-              symbols.class_size(cols[0], c.root) - (c.root == d ? 1 : 0);
+          const std::size_t n = symbols.class_size(cols[0], c.root);
           if (n >= 2) split(split, symbols.bits(c), 1, n);
         }
       }
@@ -545,19 +661,29 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
     for (std::size_t g = 0; g < run_starts.size(); ++g) {
       const std::size_t end =
           g + 1 < run_starts.size() ? run_starts[g + 1] : run_rows.size();
-      agree_on(run_rows.data() + run_starts[g], end - run_starts[g], dep.right);
+      agree_on(run_rows.data() + run_starts[g], end - run_starts[g],
+               right.data(), right.size());
     }
     for (std::size_t g = 0; g < bit_groups.size(); g += words) {
-      agree_on_set(bit_groups.data() + g, dep.right);
+      agree_on_set(bit_groups.data() + g, right);
     }
   }
 
+  // The root of each held name's distinguished class, now that no class
+  // changes.
+  std::vector<std::uint32_t> distinguished(columns, kNoRow);
+  for (std::size_t a = 0; a < columns; ++a) {
+    if (holder[a] != kNoRow) {
+      distinguished[a] = symbols.find(bundle_of[a], holder[a]);
+    }
+  }
   LosslessJoin result;
   for (std::size_t r = 0; r < rows && !result.lossless; ++r) {
     bool all = true;
     for (std::size_t a = 0; a < columns && all; ++a) {
-      if (held[a] && symbols.find(static_cast<AttributeId>(a),
-                                  static_cast<std::uint32_t>(r)) != d) {
+      if (holder[a] != kNoRow &&
+          symbols.find(bundle_of[a], static_cast<std::uint32_t>(r)) !=
+              distinguished[a]) {
         all = false;
       }
     }
@@ -575,12 +701,13 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
     for (std::size_t a = 0; a < columns; ++a) {
       if (used[a]) tableau->columns.push_back(static_cast<AttributeId>(a));
     }
+    tableau->symbols.reserve(rows * tableau->columns.size());
     for (std::size_t r = 0; r < rows; ++r) {
       for (AttributeId a : tableau->columns) {
         const std::uint32_t root =
-            symbols.find(a, static_cast<std::uint32_t>(r));
-        tableau->symbols.push_back(root == d ? JoinTableau::kDistinguished
-                                             : root);
+            symbols.find(bundle_of[a], static_cast<std::uint32_t>(r));
+        tableau->symbols.push_back(
+            root == distinguished[a] ? JoinTableau::kDistinguished : root);
       }
     }
   }
