@@ -112,7 +112,7 @@ TEST(LosslessJoin, AgreesWithTheLiteralChase) {
 // make the columns of H and every A_i distinguished in every row, while
 // X,Y and Z,W keep the join lossy.
 TEST(LosslessJoin, EveryRowAgreesPastThePlainArrays) {
-  constexpr int kRows = 2100;  // (rows + 1) * columns cells, past 2^22
+  constexpr int kRows = 2100;  // rows * columns cells, past 2^22
   std::string components, dependencies = "->H\n";
   for (int i = 0; i < kRows; ++i) {
     components += "H,A" + std::to_string(i) + "\n";

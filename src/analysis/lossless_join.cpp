@@ -1,4 +1,4 @@
-// lossless_join.cpp: the chase over a union-find of symbols per column.
+// lossless_join.cpp: the chase over a union-find of symbols per bundle.
 #include "fdpreserve/lossless_join.h"
 
 #include <algorithm>

@@ -9,11 +9,11 @@
 #include "fdpreserve/lossless_join.h"
 
 struct ChaseTuning {
-  // Tableaux of at most this many cells (rows + 1 times columns) keep their
-  // symbols in plain arrays; larger ones in a hash table holding only the
-  // cells that changed.
+  // Tableaux of at most this many cells (rows times bundles of columns)
+  // keep their symbols in plain arrays; larger ones in a hash table holding
+  // only the cells that changed.
   std::size_t plain_cells = std::size_t{1} << 22;
-  // With plain arrays, a class of at least this many cells is kept as a
+  // With plain arrays, a class of at least this many rows is kept as a
   // bit set of its rows too; 0 for the larger of 8 and a 32nd of the rows.
   std::size_t large_class = 0;
   // Rows are grouped by their symbols packed into one word where they fit;

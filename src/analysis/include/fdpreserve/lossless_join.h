@@ -11,18 +11,21 @@
 // join is lossless exactly when some row is distinguished in every column
 // of a name that the components hold. With no components it is not.
 //
-// Symbols are equated with a union-find per column, kept sparse when the
-// tableau is large, and a worklist revisits only the dependencies whose
-// left side holds a column that changed since their last visit. Cost: a
-// dependency with at most one name on the left is visited once, first,
-// and then passes each merge of its left column on to its right side as
-// it happens; a longer one is visited once, and again after a column of
-// its left side changes. A visit groups the rows that can agree on X:
-// in a tableau of up to 2^22 cells, the rows of large classes a word of
-// 64 rows at a time, class by class, and the rest, r rows of small
-// classes, in O(r log r); in a larger one, the r rows of the left side's
-// sparsest column that share their symbol, in O(r log r). Nothing here
-// fails except by running out of memory.
+// Columns that lead to each other through dependencies with one name on
+// the left part the rows alike once chased, so they share one union-find
+// over the rows (a bundle); each column knows which class holds its
+// distinguished symbol. The union-finds are kept sparse when the tableau
+// is large, and a worklist revisits only the dependencies whose left side
+// holds a bundle that changed since their last visit. Cost: a dependency
+// with at most one name on the left is visited once, first, and then
+// passes each merge of its left bundle on to the other bundles of its
+// right side as it happens; a longer one is visited once, and again after
+// a bundle of its left side changes. A visit groups the rows that can
+// agree on X: in a tableau of up to 2^22 cells (rows times bundles), the
+// rows of large classes a word of 64 rows at a time, class by class, and
+// the rest, r rows of small classes, in O(r log r); in a larger one, the
+// r rows of the left side's sparsest bundle that share their symbol, in
+// O(r log r). Nothing here fails except by running out of memory.
 #ifndef FDPRESERVE_LOSSLESS_JOIN_H_
 #define FDPRESERVE_LOSSLESS_JOIN_H_
 
