@@ -209,29 +209,30 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
       if (right != AnalysisIndex::kManyRight && in_closure_[right] == stamp) {
         continue;
       }
-      std::uint8_t m = missing[d];
-      if (m == 0) {
-        // Met for the first time: a left side of one attribute fires at
-        // once and leaves nothing to clear.
-        m = left_sizes[d];
-        if (m > 1) {
+      // A left side of one attribute fires at once, with no count kept
+      // (so that its byte, and perhaps its page, is never touched).
+      bool fires = left_sizes[d] == 1;
+      if (!fires) {
+        std::uint8_t m = missing[d];
+        if (m == 0) {
+          // Met for the first time.
+          m = left_sizes[d];
           if (touched_.size() < touched_limit) {
             touched_.push_back(d);
           } else {
             touched_all_ = true;
           }
+          if (m == SchemaListsInternal::kLongLeft) {
+            missing[d] = kLongMissing;
+            m = kLongMissing;
+          }
         }
-        if (m == SchemaListsInternal::kLongLeft) {
-          missing[d] = kLongMissing;
-          m = kLongMissing;
+        if (m == kLongMissing) {
+          fires = --long_count(d) == 0;
+        } else {
+          missing[d] = static_cast<std::uint8_t>(m - 1);
+          fires = m == 1;
         }
-      }
-      bool fires;
-      if (m == kLongMissing) {
-        fires = --long_count(d) == 0;
-      } else {
-        missing[d] = static_cast<std::uint8_t>(m - 1);
-        fires = m == 1;
       }
       if (fires) {
         fire(d);
