@@ -128,6 +128,39 @@ std::vector<std::uint32_t> column_bundles(
   return bundles;
 }
 
+// The bundles each bundle carries its merges to, from the columns each
+// column carries them to: the run of bundle b in *carried from
+// (*starts)[b] to (*starts)[b + 1], each once, none to itself.
+void carried_between_bundles(const std::vector<AttributeId>& targets,
+                             const std::vector<std::size_t>& target_starts,
+                             const std::vector<std::uint32_t>& bundle_of,
+                             std::size_t bundle_count,
+                             std::vector<std::uint32_t>* carried,
+                             std::vector<std::size_t>* starts) {
+  std::vector<std::vector<AttributeId>> members(bundle_count);
+  for (std::size_t a = 0; a < bundle_of.size(); ++a) {
+    members[bundle_of[a]].push_back(static_cast<AttributeId>(a));
+  }
+  carried->clear();
+  starts->assign(bundle_count + 1, 0);
+  for (std::size_t b = 0; b < bundle_count; ++b) {
+    const std::size_t from = carried->size();
+    for (AttributeId a : members[b]) {
+      for (std::size_t i = target_starts[a]; i < target_starts[a + 1]; ++i) {
+        if (bundle_of[targets[i]] != b)
+          carried->push_back(bundle_of[targets[i]]);
+      }
+    }
+    std::sort(carried->begin() + static_cast<std::ptrdiff_t>(from),
+              carried->end());
+    carried->erase(
+        std::unique(carried->begin() + static_cast<std::ptrdiff_t>(from),
+                    carried->end()),
+        carried->end());
+    (*starts)[b + 1] = carried->size();
+  }
+}
+
 // The place of each bundle among a row's cells: the bundles in the order
 // a search along the merges carried meets them, so that a merge carried
 // from a bundle to those it passes merges on to finds their cells close
@@ -204,31 +237,10 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
   std::size_t bundle_count = 0;
   const std::vector<std::uint32_t> bundle_of =
       column_bundles(targets, target_starts, &bundle_count);
-  std::vector<std::size_t> carry_starts(bundle_count + 1, 0);
+  std::vector<std::size_t> carry_starts;
   std::vector<std::uint32_t> carried;
-  {
-    std::vector<std::vector<AttributeId>> members(bundle_count);
-    for (std::size_t a = 0; a < columns; ++a) {
-      members[bundle_of[a]].push_back(static_cast<AttributeId>(a));
-    }
-    for (std::size_t b = 0; b < bundle_count; ++b) {
-      const std::size_t from = carried.size();
-      for (AttributeId a : members[b]) {
-        for (std::size_t i = target_starts[a]; i < target_starts[a + 1]; ++i) {
-          if (bundle_of[targets[i]] != b) {
-            carried.push_back(bundle_of[targets[i]]);
-          }
-        }
-      }
-      std::sort(carried.begin() + static_cast<std::ptrdiff_t>(from),
-                carried.end());
-      carried.erase(
-          std::unique(carried.begin() + static_cast<std::ptrdiff_t>(from),
-                      carried.end()),
-          carried.end());
-      carry_starts[b + 1] = carried.size();
-    }
-  }
+  carried_between_bundles(targets, target_starts, bundle_of, bundle_count,
+                          &carried, &carry_starts);
   std::vector<AttributeId>().swap(targets);
   drop_carried_twice(&carried, &carry_starts);
   ChaseSymbols symbols(rows, bundle_count, tuning.plain_cells,
