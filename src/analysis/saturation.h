@@ -195,11 +195,12 @@ class Saturation {
   std::vector<Run> gathered_;
   // The right-side names reaches_by_saturation() has not yet found.
   std::vector<AttributeId> unreached_;
-  // reach_together(): the graph as lists of successors, over the
-  // attributes and, after them, one node for each component wider than a
-  // mask word that leads to all its names; its strongly connected
-  // components in order, sources first (members back to back, from
-  // group_starts_); and per node the bits carried.
+  // reach_together(): the graph over the attributes and, after them, one
+  // node for each component wider than a mask word that leads to all its
+  // names; its strongly connected components in order, sources first
+  // (members back to back, from group_starts_), each node known by its
+  // place in that order (place_); per place its successors' places and
+  // the bits carried.
   void make_graph();
   // Sets reached[] for the dependencies asked_ (see reach_together).
   void carry_together(MaskWord* reached);
@@ -208,7 +209,7 @@ class Saturation {
   std::vector<std::uint32_t> wide_node_;  // per component, or none
   std::vector<std::size_t> edge_starts_;
   std::vector<std::uint32_t> edges_;
-  std::vector<std::uint32_t> grouped_;
+  std::vector<std::uint32_t> place_;  // per node
   std::vector<std::size_t> group_starts_;
   std::vector<MaskWord> carried_;
 };

@@ -85,16 +85,35 @@ void Saturation::make_graph() {
       finished_starts.push_back(finished.size());
     }
   }
-  // Sources first: the components in the reverse of their finishing.
-  grouped_.clear();
+  // Sources first: the components in the reverse of their finishing. Each
+  // node is then known by its place in that order, and the edges are
+  // renumbered so, so that a pass walks the bits it carries in order and
+  // hands them on to places near by, whatever order the names were
+  // numbered in.
+  std::vector<std::uint32_t> grouped;
   group_starts_.assign(1, 0);
   for (std::size_t g = finished_starts.size() - 1; g-- > 0;) {
-    grouped_.insert(
-        grouped_.end(),
+    grouped.insert(
+        grouped.end(),
         finished.begin() + static_cast<std::ptrdiff_t>(finished_starts[g]),
         finished.begin() + static_cast<std::ptrdiff_t>(finished_starts[g + 1]));
-    group_starts_.push_back(grouped_.size());
+    group_starts_.push_back(grouped.size());
   }
+  place_.assign(nodes, 0);
+  for (std::size_t p = 0; p < nodes; ++p) {
+    place_[grouped[p]] = static_cast<std::uint32_t>(p);
+  }
+  std::vector<std::size_t> starts(1, 0);
+  std::vector<std::uint32_t> edges;
+  edges.reserve(edges_.size());
+  for (std::uint32_t v : grouped) {
+    for (std::size_t e = edge_starts_[v]; e < edge_starts_[v + 1]; ++e) {
+      edges.push_back(place_[edges_[e]]);
+    }
+    starts.push_back(edges.size());
+  }
+  edge_starts_.swap(starts);
+  edges_.swap(edges);
   carried_.assign(nodes * (kTogether / kMaskWordBits), 0);
 }
 
@@ -114,29 +133,27 @@ void Saturation::carry_together(MaskWord* reached) {
   std::fill(carried_.begin(), carried_.end(), 0);
   for (std::size_t k = 0; k < asked_.size(); ++k) {
     for (AttributeId id : asked_[k].left) {
-      carried_[id * kWords + k / kMaskWordBits] |= mask_bit(k);
+      carried_[place_[id] * kWords + k / kMaskWordBits] |= mask_bit(k);
     }
   }
   // Sources first, each component takes what its members carry and hands
   // it on along their edges.
   MaskWord together[kWords];
   for (std::size_t g = 0; g + 1 < group_starts_.size(); ++g) {
-    const std::uint32_t* members = grouped_.data() + group_starts_[g];
-    const std::size_t size = group_starts_[g + 1] - group_starts_[g];
+    const std::size_t first = group_starts_[g], last = group_starts_[g + 1];
     MaskWord any = 0;
     for (std::size_t w = 0; w < kWords; ++w) {
       together[w] = 0;
-      for (std::size_t m = 0; m < size; ++m) {
-        together[w] |= carried_[members[m] * kWords + w];
+      for (std::size_t p = first; p < last; ++p) {
+        together[w] |= carried_[p * kWords + w];
       }
       any |= together[w];
     }
     if (any == 0) continue;
-    for (std::size_t m = 0; m < size; ++m) {
-      const std::uint32_t v = members[m];
+    for (std::size_t p = first; p < last; ++p) {
       for (std::size_t w = 0; w < kWords; ++w)
-        carried_[v * kWords + w] = together[w];
-      for (std::size_t e = edge_starts_[v]; e < edge_starts_[v + 1]; ++e) {
+        carried_[p * kWords + w] = together[w];
+      for (std::size_t e = edge_starts_[p]; e < edge_starts_[p + 1]; ++e) {
         MaskWord* to = carried_.data() + edges_[e] * kWords;
         for (std::size_t w = 0; w < kWords; ++w) to[w] |= together[w];
       }
@@ -146,7 +163,8 @@ void Saturation::carry_together(MaskWord* reached) {
   for (std::size_t k = 0; k < asked_.size(); ++k) {
     const Dependency& d = asked_[k];
     if (std::all_of(d.right.begin(), d.right.end(), [&](AttributeId id) {
-          return (carried_[id * kWords + k / kMaskWordBits] & mask_bit(k)) != 0;
+          return (carried_[place_[id] * kWords + k / kMaskWordBits] &
+                  mask_bit(k)) != 0;
         })) {
       reached[k / kMaskWordBits] |= mask_bit(k);
     }
