@@ -20,7 +20,7 @@ inline std::size_t popcount(std::uint64_t w) {
   return static_cast<std::size_t>((w * 0x0101010101010101ull) >> 56);
 }
 
-// Past this many names on the right, a column is not looked through for
+// Past this many bundles carried to, a bundle is not looked through for
 // merges carried twice.
 constexpr std::size_t kLookedThrough = 64;
 
@@ -396,8 +396,8 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
     }
   };
 
-  // The groups a visit finds, applied once all are found (the right side
-  // may hold a column of the left): runs of rows, and sets of rows as bits.
+  // The groups a visit finds, applied once all are found: runs of rows,
+  // and sets of rows as bits.
   std::vector<std::uint32_t> run_rows;
   std::vector<std::size_t> run_starts;
   const std::size_t words = symbols.words();
