@@ -137,15 +137,26 @@ void carried_between_bundles(const std::vector<AttributeId>& targets,
                              std::size_t bundle_count,
                              std::vector<std::uint32_t>* carried,
                              std::vector<std::size_t>* starts) {
-  std::vector<std::vector<AttributeId>> members(bundle_count);
-  for (std::size_t a = 0; a < bundle_of.size(); ++a) {
-    members[bundle_of[a]].push_back(static_cast<AttributeId>(a));
+  // The columns of each bundle, bundle by bundle.
+  std::vector<std::size_t> member_starts(bundle_count + 1, 0);
+  for (std::uint32_t b : bundle_of) ++member_starts[b + 1];
+  for (std::size_t b = 0; b < bundle_count; ++b) {
+    member_starts[b + 1] += member_starts[b];
+  }
+  std::vector<AttributeId> members(bundle_of.size());
+  {
+    std::vector<std::size_t> next(member_starts.begin(),
+                                  member_starts.end() - 1);
+    for (std::size_t a = 0; a < bundle_of.size(); ++a) {
+      members[next[bundle_of[a]]++] = static_cast<AttributeId>(a);
+    }
   }
   carried->clear();
   starts->assign(bundle_count + 1, 0);
   for (std::size_t b = 0; b < bundle_count; ++b) {
     const std::size_t from = carried->size();
-    for (AttributeId a : members[b]) {
+    for (std::size_t m = member_starts[b]; m < member_starts[b + 1]; ++m) {
+      const AttributeId a = members[m];
       for (std::size_t i = target_starts[a]; i < target_starts[a + 1]; ++i) {
         if (bundle_of[targets[i]] != b)
           carried->push_back(bundle_of[targets[i]]);
