@@ -1,0 +1,41 @@
+// word_closure.h: whole closures over at most 64 attribute ids, one word a
+// set.
+//
+// When every id the lists use is below 64, each dependency that can add
+// something is a pair of words, left and right. Dependencies with the same
+// left side are merged into one, and those whose right side lies in their
+// left side are left out. A closure goes over the pairs again and again,
+// adding each right side whose left side the set holds, until a pass adds
+// nothing; the closure of the empty set is empty, and a dependency with an
+// empty left side adds its right side to every other. It gives the same
+// sets as the closure by counting, and costs a few passes over the
+// distinct left sides, with no list walked name by name; on an x86-64
+// processor with AVX2 a pass tests four pairs an instruction. Read-only
+// once made; nothing here fails except by running out of memory.
+#ifndef FDPRESERVE_ANALYSIS_WORD_CLOSURE_H_
+#define FDPRESERVE_ANALYSIS_WORD_CLOSURE_H_
+
+#include <vector>
+
+#include "analysis/index/analysis_index.h"
+#include "fdpreserve/bit_mask.h"
+
+class WordClosure {
+ public:
+  // True when `index` covers at most 64 ids, so that a word holds a set.
+  static bool fits(const AnalysisIndex& index) {
+    return index.attribute_count() <= kMaskWordBits;
+  }
+
+  // The pairs of the dependencies of `index`, which must fit.
+  explicit WordClosure(const AnalysisIndex& index);
+
+  // The closure of `set` under the whole list.
+  MaskWord close(MaskWord set) const;
+
+ private:
+  std::vector<MaskWord> left_;
+  std::vector<MaskWord> right_;
+};
+
+#endif  // FDPRESERVE_ANALYSIS_WORD_CLOSURE_H_

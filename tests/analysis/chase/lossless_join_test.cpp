@@ -1,0 +1,185 @@
+// The chase: textbook cases, and the fast chase held to the literal one on
+// the random inputs of the differential test.
+#include "fdpreserve/lossless_join.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "analysis/chase/lossless_join_internal.h"
+#include "support/random_inputs.h"
+#include "support/test_support.h"
+
+namespace {
+
+// The fast chase's verdict must be the literal one's, and for a lossy join
+// its whole final tableau too, column by column; a lossless join's tableau
+// is not kept.
+void expect_same_chase(const std::string& text) {
+  SchemaInput schema = read_text(text);
+  JoinTableau tableau;
+  LosslessJoin join =
+      chase_lossless_join(schema.decomposition, schema.dependencies, &tableau);
+  reference::Chase expected = reference::chase(
+      reference::from_lists(schema.names, schema.decomposition),
+      reference::from_lists(schema.names, schema.dependencies));
+  ASSERT_EQ(join.lossless, expected.lossless) << show(text);
+  if (join.lossless) {
+    EXPECT_EQ(join.row, expected.row) << show(text);
+    EXPECT_TRUE(tableau.columns.empty() && tableau.symbols.empty())
+        << show(text);
+    return;
+  }
+  ASSERT_EQ(tableau.columns.size(), expected.symbols.size()) << show(text);
+  const std::size_t rows = component_count(schema.decomposition);
+  ASSERT_EQ(tableau.symbols.size(), rows * tableau.columns.size());
+  for (std::size_t j = 0; j < tableau.columns.size(); ++j) {
+    const std::string name(schema.names.name(tableau.columns[j]));
+    ASSERT_EQ(expected.symbols.count(name), 1u) << show(text) << show(name);
+    for (std::size_t r = 0; r < rows; ++r) {
+      const std::uint32_t symbol =
+          tableau.symbols[r * tableau.columns.size() + j];
+      const int want = expected.symbols[name][r];
+      EXPECT_EQ(
+          symbol == JoinTableau::kDistinguished ? -1 : static_cast<int>(symbol),
+          want)
+          << show(text) << " row " << r << " column " << show(name);
+    }
+  }
+}
+
+TEST(LosslessJoin, TextbookCases) {
+  struct Case {
+    std::string input;
+    bool lossless;
+    std::size_t row;
+  };
+  const Case cases[] = {
+      {"A,B\nA,C\n\nA->B\n", true, 1},
+      {"A,B\nB,C\n\nA->B\n", false, 0},
+      {"A,B\nB,C\n\nB->C\n", true, 0},
+      // Only through X, which no component holds.
+      {"A,B\nA,C\n\nA->X\nX->B\n", true, 1},
+      {"A,B\nA,C\n\nA->X\n", false, 0},
+      // Three components, and C -> D must be visited again after B -> C.
+      {"A,B\nB,C\nC,D\n\nC->D\nB->C\n", true, 0},
+      // An empty left side makes all rows agree.
+      {"A,B\nC,D\n\n->C\n->D\n", true, 0},
+      {"A,B\nC,D\n\n->A\n->C\n", false, 0},
+      // One component holds everything; none is not lossless.
+      {"A,B\n\nA->C\n", true, 0},
+      {"\nA->B\n", false, 0},
+      {"", false, 0},
+  };
+  for (const Case& c : cases) {
+    SchemaInput schema = read_text(c.input);
+    LosslessJoin join =
+        chase_lossless_join(schema.decomposition, schema.dependencies, nullptr);
+    EXPECT_EQ(join.lossless, c.lossless) << show(c.input);
+    if (c.lossless) {
+      EXPECT_EQ(join.row, c.row) << show(c.input);
+    }
+    expect_same_chase(c.input);
+  }
+}
+
+TEST(LosslessJoin, AgreesWithTheLiteralChase) {
+  random_inputs::Rng rng(21);
+  int lossless = 0, lossy = 0;
+  for (int i = 0; i < 3000; ++i) {
+    std::string text = i % 4 == 0   ? random_inputs::chain_input(rng)
+                       : i % 4 == 1 ? random_inputs::small_input(rng)
+                       : i % 4 == 2 ? random_inputs::join_input(rng)
+                                    : random_inputs::hostile_input(rng);
+    expect_same_chase(text);
+    if (testing::Test::HasFatalFailure()) return;
+    SchemaInput schema = read_text(text);
+    if (chase_lossless_join(schema.decomposition, schema.dependencies, nullptr)
+            .lossless) {
+      ++lossless;
+    } else {
+      ++lossy;
+    }
+  }
+  // Both answers are exercised.
+  EXPECT_GT(lossless, 300);
+  EXPECT_GT(lossy, 300);
+}
+
+// Past the cells kept in plain arrays, a column that every row comes to
+// agree on is kept as one symbol: components H,A_i with ->H and H -> A_i
+// make the columns of H and every A_i distinguished in every row, while
+// X,Y and Z,W keep the join lossy.
+TEST(LosslessJoin, EveryRowAgreesPastThePlainArrays) {
+  constexpr int kRows = 2100;  // rows * columns cells, past 2^22
+  std::string components, dependencies = "->H\n";
+  for (int i = 0; i < kRows; ++i) {
+    components += "H,A" + std::to_string(i) + "\n";
+    dependencies += "H->A" + std::to_string(i) + "\n";
+  }
+  SchemaInput schema = read_text(components + "X,Y\nZ,W\n\n" + dependencies);
+  JoinTableau tableau;
+  LosslessJoin join =
+      chase_lossless_join(schema.decomposition, schema.dependencies, &tableau);
+  EXPECT_FALSE(join.lossless);
+  const std::size_t width = tableau.columns.size();
+  ASSERT_EQ(width, std::size_t{kRows} + 5);
+  ASSERT_EQ(tableau.symbols.size(), (std::size_t{kRows} + 2) * width);
+  for (std::size_t j = 0; j < width; ++j) {
+    const std::string name(schema.names.name(tableau.columns[j]));
+    for (std::size_t r = 0; r < kRows + 2; ++r) {
+      const std::uint32_t symbol = tableau.symbols[r * width + j];
+      // X and Y belong to row kRows alone, Z and W to the last row.
+      const bool own = name == "X" || name == "Y"   ? r == kRows
+                       : name == "Z" || name == "W" ? r == kRows + 1
+                                                    : true;
+      const std::uint32_t want =
+          own ? JoinTableau::kDistinguished : static_cast<std::uint32_t>(r);
+      ASSERT_EQ(symbol, want) << name << " row " << r;
+    }
+  }
+}
+
+// The random chases again with every other way of keeping the tableau:
+// hashed cells, classes kept as bit sets from two, three or eight rows on
+// (the default keeps them from eight or a 32nd of the rows), and rows
+// grouped by their symbols one by one: the same verdicts and tableaux.
+TEST(LosslessJoin, EveryWayOfKeepingTheTableau) {
+  struct Way {
+    const char* name;
+    ChaseTuning tuning;
+  };
+  const Way ways[] = {
+      {"hashed cells", {0, 0}},
+      {"classes of 2 as bits", {ChaseTuning().plain_cells, 2}},
+      {"classes of 3 as bits", {ChaseTuning().plain_cells, 3}},
+      {"classes of 8 as bits", {ChaseTuning().plain_cells, 8}},
+      {"symbols not packed", {ChaseTuning().plain_cells, 0, false}},
+      {"hashed, symbols not packed", {0, 0, false}},
+  };
+  random_inputs::Rng rng(23);
+  for (int i = 0; i < 900; ++i) {
+    const std::string text = i % 3 == 0   ? random_inputs::join_input(rng)
+                             : i % 3 == 1 ? random_inputs::hostile_input(rng)
+                                          : random_inputs::near_input(rng);
+    if (i % 9 == 2) expect_same_chase(text);
+    SchemaInput schema = read_text(text);
+    JoinTableau want;
+    const LosslessJoin expected = chase_lossless_join(
+        schema.decomposition, schema.dependencies, &want, KeepTableau::kAlways);
+    for (const Way& way : ways) {
+      JoinTableau got;
+      const LosslessJoin join =
+          chase_tuned(schema.decomposition, schema.dependencies, &got,
+                      KeepTableau::kAlways, way.tuning);
+      ASSERT_EQ(join.lossless, expected.lossless) << way.name << show(text);
+      EXPECT_EQ(join.row, expected.row) << way.name << show(text);
+      EXPECT_EQ(got.columns, want.columns) << way.name << show(text);
+      EXPECT_EQ(got.symbols, want.symbols) << way.name << show(text);
+    }
+    if (HasFailure()) return;
+  }
+}
+
+}  // namespace
