@@ -17,44 +17,22 @@
 #define FDPRESERVE_SCHEMA_NAME_HASH_H_
 
 #include <algorithm>
-#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <random>
 #include <string_view>
 
-// A basis of this run's own: from the system's random source where it has
-// one, mixed with the time and an address.
-inline std::uint64_t draw_name_hash_basis() {
-  std::uint64_t basis = 0xCBF29CE484222325ull;
-#ifndef __EMSCRIPTEN__  // the page has no random device, only the time
-  try {
-    std::random_device device;
-    basis ^= (std::uint64_t{device()} << 32) ^ device();
-  } catch (...) {
-    // no random device: the time and the address alone
-  }
-#endif
-  basis ^= static_cast<std::uint64_t>(
-      std::chrono::high_resolution_clock::now().time_since_epoch().count());
-  basis ^= reinterpret_cast<std::uintptr_t>(&basis) * 0x9E3779B97F4A7C15ull;
-  return basis;
-}
+#include "fdpreserve/hash.h"
 
-inline const std::uint64_t kNameHashBasis = draw_name_hash_basis();
+// The basis, the chunk and the finish are the project's one word hash.
+inline const std::uint64_t& kNameHashBasis = kHashBasis;
 
 inline std::uint64_t name_hash_chunk(std::uint64_t h, std::uint64_t chunk) {
-  h = (h ^ chunk) * 0x9E3779B97F4A7C15ull;
-  return h ^ (h >> 29);
+  return hash_word(h, chunk);
 }
 
-// Spreads every bit of the running hash into the low bits that pick a slot.
 inline std::uint64_t name_hash_finish(std::uint64_t h, std::size_t length) {
-  h ^= length;
-  h = (h ^ (h >> 33)) * 0xFF51AFD7ED558CCDull;
-  h = (h ^ (h >> 33)) * 0xC4CEB9FE1A85EC53ull;
-  return h ^ (h >> 33);
+  return hash_finish(h, length);
 }
 
 // The eight bytes at `bytes` as a word, in the order memory holds them.

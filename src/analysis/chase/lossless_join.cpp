@@ -11,15 +11,6 @@
 
 namespace {
 
-// The bits set in `w`, inline on every machine (the library's call for it
-// costs more than the count).
-inline std::size_t popcount(std::uint64_t w) {
-  w -= (w >> 1) & 0x5555555555555555ull;
-  w = (w & 0x3333333333333333ull) + ((w >> 2) & 0x3333333333333333ull);
-  w = (w + (w >> 4)) & 0x0F0F0F0F0F0F0F0Full;
-  return static_cast<std::size_t>((w * 0x0101010101010101ull) >> 56);
-}
-
 // Past this many bundles carried to, a bundle is not looked through for
 // merges carried twice.
 constexpr std::size_t kLookedThrough = 64;

@@ -16,8 +16,8 @@
 #include "analysis/preservation/tuning_internal.h"
 #include "analysis/closure/word_closure.h"
 #include "fdpreserve/bit_mask.h"
+#include "fdpreserve/hash.h"
 #include "fdpreserve/parallel_jobs.h"
-#include "schema/name_hash.h"
 
 namespace {
 
@@ -178,9 +178,7 @@ struct Analysis::Rep {
   // The whole closures closure_holds() has taken, by their sets.
   struct SetHash {
     std::size_t operator()(const std::vector<AttributeId>& ids) const {
-      std::uint64_t h = kNameHashBasis;  // drawn each run
-      for (AttributeId id : ids) h = name_hash_chunk(h, id);
-      return static_cast<std::size_t>(name_hash_finish(h, ids.size()));
+      return static_cast<std::size_t>(hash_ids(ids.begin(), ids.end()));
     }
   };
   std::unordered_map<std::vector<AttributeId>, Mask, SetHash> closures_of_sets;

@@ -22,7 +22,7 @@
 #include "analysis/preservation/tuning_internal.h"
 #include "fdpreserve/derivation.h"
 #include "fdpreserve/schema.h"
-#include "schema/name_hash.h"
+#include "fdpreserve/hash.h"
 
 class PreservationChecker {
  public:
@@ -93,11 +93,11 @@ class PreservationChecker {
     bool preserved;
   };
   static std::uint64_t answer_key(const Dependency& d) {
-    std::uint64_t h = kNameHashBasis;
-    for (AttributeId a : d.left) h = name_hash_chunk(h, a);
-    h = name_hash_chunk(h, ~std::uint64_t{0});
-    for (AttributeId a : d.right) h = name_hash_chunk(h, a);
-    return name_hash_finish(h, d.left.size());
+    std::uint64_t h = kHashBasis;
+    for (AttributeId a : d.left) h = hash_word(h, a);
+    h = hash_word(h, ~std::uint64_t{0});
+    for (AttributeId a : d.right) h = hash_word(h, a);
+    return hash_finish(h, d.left.size());
   }
   static bool same_sets(const Dependency& a, const Dependency& b) {
     return a.left.size() == b.left.size() && a.right.size() == b.right.size() &&

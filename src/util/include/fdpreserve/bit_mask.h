@@ -12,6 +12,8 @@
 #include <cstdint>
 #include <vector>
 
+#include "fdpreserve/popcount.h"
+
 using MaskWord = std::uint64_t;
 using Mask = std::vector<MaskWord>;
 
@@ -49,7 +51,7 @@ inline void mask_fill(Mask* mask, std::size_t bits) {
 inline std::size_t mask_count(const Mask& mask) {
   std::size_t count = 0;
   for (MaskWord word : mask) {
-    count += static_cast<std::size_t>(__builtin_popcountll(word));
+    count += popcount(word);
   }
   return count;
 }
