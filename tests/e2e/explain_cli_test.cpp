@@ -667,22 +667,22 @@ TEST_F(Explain, JsonAndRepairsAgreeWithTheTextbookAnalysis) {
     } else {
       const json& tableau = doc["tableau"];
       ASSERT_EQ(tableau["rows"].size(), components.size()) << show(text);
-      for (std::size_t j = 0; j < tableau["columns"].size(); ++j) {
+      for (std::size_t col = 0; col < tableau["columns"].size(); ++col) {
         // The columns are the names in order of first appearance; each
         // must be one of the chase's with the same symbols.
         bool found = false;
         for (const auto& [name, symbols] : chase.symbols) {
-          if (as_json_text(name) != tableau["columns"][j]) continue;
+          if (as_json_text(name) != tableau["columns"][col]) continue;
           bool same = true;
           for (std::size_t r = 0; r < components.size(); ++r) {
             const int symbol = symbols[r];
             const std::string want =
                 symbol < 0 ? "a" : "b" + std::to_string(symbol + 1);
-            same = same && tableau["rows"][r]["symbols"][j] == want;
+            same = same && tableau["rows"][r]["symbols"][col] == want;
           }
           found = found || same;
         }
-        EXPECT_TRUE(found) << show(text) << " column " << j;
+        EXPECT_TRUE(found) << show(text) << " column " << col;
       }
     }
     EXPECT_EQ(text_lines.back(), "preserved: " + std::to_string(preserved) +
