@@ -7,9 +7,9 @@
 
 #include "fdpreserve/line_digest.h"
 #include "fdpreserve/schema_file.h"
-#include "support/random_inputs.h"
 #include "schema/name_hash.h"
 #include "schema/schema_lists_internal.h"
+#include "support/random_inputs.h"
 #include "support/temp_dir.h"
 #include "support/test_support.h"
 
