@@ -13,7 +13,7 @@
 #include "fdpreserve/lossless_join.h"
 #include "fdpreserve/schema_input.h"
 #include "reference_analysis.h"
-#include "workloads.h"
+#include "shapes/shapes.h"
 
 namespace {
 

@@ -1,5 +1,5 @@
 // fdpreserve_workload KIND [ARGS] [SEED]: writes a benchmark input to
-// standard output (see workloads.h).
+// standard output (see tests/support/shapes/shapes.h).
 //
 //   chain K
 //   profile N M [SEED]
@@ -15,7 +15,7 @@
 #include <cstdlib>
 #include <string>
 
-#include "workloads.h"
+#include "shapes/shapes.h"
 
 int main(int argc, char** argv) {
   std::string kind = argc > 1 ? argv[1] : "";

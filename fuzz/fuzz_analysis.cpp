@@ -1,5 +1,6 @@
-// fuzz_schema: feeds arbitrary bytes through the reader and the analysis
-// and checks what must hold for every input:
+// fuzz_analysis: feeds arbitrary bytes through the reader, the analysis,
+// the chase and the normal forms, and checks what must hold for every
+// input:
 //   - the lines handed to the sink, joined with line feeds, are the input
 //     less the carriage returns dropped before line feeds, followed by the
 //     line feeds of at most two empty reads at the end;
@@ -19,6 +20,9 @@
 //     the literal ones, exactly and through the searches past the exact
 //     width: each key is a key, a complete list is every key, a decided
 //     form is the form, and each certificate holds.
+// An input of at most 8 bytes is also a seed: the shape of the shapes
+// library it picks (by the seed, modulo their number) is drawn with it and
+// checked the same way, so that the fuzzer explores the shapes too.
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +31,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -40,6 +45,7 @@
 #include "reference_analysis.h"
 #include "reference_normal_forms.h"
 #include "reordered_lists.h"
+#include "shapes/shapes.h"
 
 namespace {
 
@@ -89,11 +95,9 @@ void check_forms(const SchemaInput& schema,
   }
 }
 
-}  // namespace
-
-extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
-                                      std::size_t size) {
-  const std::string input(reinterpret_cast<const char*>(data), size);
+// Checks everything above on `input`.
+void check_input(const std::string& input) {
+  const std::size_t size = input.size();
   std::istringstream in(input);
   std::vector<std::string> lines;
   SchemaInput schema = read_schema_input(in, [&lines](std::string_view line) {
@@ -127,7 +131,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
   // cost more than the rest of a run, so one input in four takes them.
   const bool in_shares = size % 4 == 0;
   static const std::string path =
-      "/tmp/fuzz_schema." + std::to_string(static_cast<long>(getpid()));
+      "/tmp/fuzz_analysis." + std::to_string(static_cast<long>(getpid()));
   static const bool removed_at_exit =
       std::atexit([] { std::remove(path.c_str()); }) == 0;
   (void)removed_at_exit;
@@ -172,7 +176,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     check(from_file.dependencies == schema.dependencies);
   }
 
-  if (deps > 12 || components > 10 || schema.names.count() > 16) return 0;
+  if (deps > 12 || components > 10 || schema.names.count() > 16) return;
   auto ref_components =
       reference::from_lists(schema.names, schema.decomposition);
   auto ref_list = reference::from_lists(schema.names, schema.dependencies);
@@ -232,5 +236,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
     check_forms(schema, ref_list, relation, NormalFormLimits());
     check_forms(schema, ref_list, relation, NormalFormLimits{0, 0, 1000, 64});
   }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
+                                      std::size_t size) {
+  check_input(std::string(reinterpret_cast<const char*>(data), size));
+  if (size > 8) return 0;
+  std::uint64_t seed = 0;
+  for (std::size_t i = 0; i < size; ++i) {
+    seed |= static_cast<std::uint64_t>(data[i]) << (8 * i);
+  }
+  using Draw = std::string (*)(random_inputs::Rng&);
+  static const Draw kShapes[] = {
+      random_inputs::small_input,     random_inputs::chain_input,
+      random_inputs::far_chain_input, random_inputs::wide_input,
+      random_inputs::long_left_input, random_inputs::join_input,
+      random_inputs::hostile_input,   random_inputs::hub_input,
+      random_inputs::grid_input,      random_inputs::dag_input,
+      random_inputs::near_input};
+  random_inputs::Rng rng(seed);
+  check_input(kShapes[seed % std::size(kShapes)](rng));
   return 0;
 }
