@@ -1,7 +1,7 @@
 // line_digest.cpp: the polynomial hash of a run of lines.
 #include "fdpreserve/line_digest.h"
 
-#include "schema/name_hash.h"
+#include "schema/name_hash_internal.h"
 
 namespace {
 

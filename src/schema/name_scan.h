@@ -1,8 +1,8 @@
 // name_scan.h: splits a name list of a line eight bytes at a time.
 //
 // The comma separates names everywhere; on a left side the first
-// hyphen-minus ends the side. Each name is hashed (see name_hash.h) as it
-// is scanned, and the word of its first bytes kept, so that the name table
+// hyphen-minus ends the side. Each name is hashed (see name_hash_internal.h) as
+// it is scanned, and the word of its first bytes kept, so that the name table
 // rarely needs to look at the bytes again.
 #ifndef FDPRESERVE_SCHEMA_NAME_SCAN_H_
 #define FDPRESERVE_SCHEMA_NAME_SCAN_H_
@@ -12,7 +12,7 @@
 #include <cstdint>
 #include <string_view>
 
-#include "schema/name_hash.h"
+#include "schema/name_hash_internal.h"
 
 // The bytes of `word` equal to `byte`, as the top bit of each. Bytes above
 // the lowest match may be marked wrongly (the subtraction borrows), so

@@ -11,7 +11,7 @@
 #include <string_view>
 
 #include "fdpreserve/attribute_names.h"
-#include "schema/name_hash.h"
+#include "schema/name_hash_internal.h"
 
 class NameTableInternal {
  public:

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "schema/name_hash.h"
+#include "schema/name_hash_internal.h"
 #include "support/random_inputs.h"
 #include "support/test_support.h"
 

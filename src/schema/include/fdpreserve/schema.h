@@ -66,6 +66,7 @@ class Decomposition {
   }
 
  private:
+  friend class SchemaLists;
   friend class SchemaListsInternal;
   // Component i is ids_[starts_[i], starts_[i + 1]).
   std::vector<AttributeId> ids_;
@@ -87,6 +88,7 @@ class DependencyList {
   }
 
  private:
+  friend class SchemaLists;
   friend class SchemaListsInternal;
   static constexpr std::uint8_t kLongLeft = 255;
   // The ids of dependency i run from ends_[i - 1] (0 for the first) to

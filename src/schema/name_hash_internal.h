@@ -1,5 +1,5 @@
-// name_hash.h: the hash that names are looked up by, and the word loads
-// that let a reader hash a name while it scans it.
+// name_hash_internal.h: the hash that names are looked up by, and the word
+// loads that let a reader hash a name while it scans it.
 //
 // The hash takes a name eight bytes at a time, as words loaded from
 // memory: every whole chunk of eight bytes, then the last 0 to 7 bytes as
@@ -13,8 +13,8 @@
 // the same digest): where the names land, and so how long a lookup takes,
 // is the same for every input, whatever its names. Nothing the tool
 // writes depends on the hash.
-#ifndef FDPRESERVE_SCHEMA_NAME_HASH_H_
-#define FDPRESERVE_SCHEMA_NAME_HASH_H_
+#ifndef FDPRESERVE_SCHEMA_NAME_HASH_INTERNAL_H_
+#define FDPRESERVE_SCHEMA_NAME_HASH_INTERNAL_H_
 
 #include <algorithm>
 #include <cstddef>
@@ -75,4 +75,4 @@ inline std::uint64_t name_hash(std::string_view name) {
   return name_hash(name, kNameHashBasis);
 }
 
-#endif  // FDPRESERVE_SCHEMA_NAME_HASH_H_
+#endif  // FDPRESERVE_SCHEMA_NAME_HASH_INTERNAL_H_
