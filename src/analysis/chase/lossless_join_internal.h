@@ -1,12 +1,14 @@
 // lossless_join_internal.h: the chase with its ways of keeping the tableau
 // set, for tests that reach with small tableaux what only large ones reach
-// otherwise; and the grouping of rows by their symbols, for its own tests.
+// otherwise; and the column bundles and the grouping of rows by their
+// symbols, for their own tests.
 #ifndef FDPRESERVE_ANALYSIS_LOSSLESS_JOIN_INTERNAL_H_
 #define FDPRESERVE_ANALYSIS_LOSSLESS_JOIN_INTERNAL_H_
 
 #include <cstddef>
 #include <cstdint>
 
+#include "analysis/chase/column_bundles.h"
 #include "analysis/chase/row_grouping.h"
 #include "fdpreserve/lossless_join.h"
 
