@@ -1,11 +1,15 @@
 // lossless_join_internal.h: the chase with its ways of keeping the tableau
 // set, for tests that reach with small tableaux what only large ones reach
-// otherwise.
+// otherwise; and the column bundles and the grouping of rows by their
+// symbols, for their own tests.
 #ifndef FDPRESERVE_ANALYSIS_LOSSLESS_JOIN_INTERNAL_H_
 #define FDPRESERVE_ANALYSIS_LOSSLESS_JOIN_INTERNAL_H_
 
 #include <cstddef>
+#include <cstdint>
 
+#include "analysis/chase/column_bundles.h"
+#include "analysis/chase/row_grouping.h"
 #include "fdpreserve/lossless_join.h"
 
 struct ChaseTuning {
@@ -19,6 +23,9 @@ struct ChaseTuning {
   // Rows are grouped by their symbols packed into one word where they fit;
   // false for always comparing them one by one.
   bool pack_symbols = true;
+  // The stamp of the rows a visit has looked at starts from this one; near
+  // 2^32 it wraps around within a small chase.
+  std::uint32_t first_stamp = 0;
 };
 
 // chase_lossless_join() kept as `tuning` says.

@@ -182,4 +182,32 @@ TEST(LosslessJoin, EveryWayOfKeepingTheTableau) {
   }
 }
 
+// A visit by classes stamps the rows it has looked at. From a first stamp
+// just short of 2^32 the stamps wrap around within these small chases,
+// after one, two or seven visits: the same verdicts and tableaux as from 0.
+TEST(LosslessJoin, StampsWrapAround) {
+  random_inputs::Rng rng(29);
+  for (int i = 0; i < 600; ++i) {
+    const std::string text = i % 3 == 0   ? random_inputs::join_input(rng)
+                             : i % 3 == 1 ? random_inputs::hostile_input(rng)
+                                          : random_inputs::near_input(rng);
+    SchemaInput schema = read_text(text);
+    JoinTableau want;
+    const LosslessJoin expected = chase_lossless_join(
+        schema.decomposition, schema.dependencies, &want, KeepTableau::kAlways);
+    for (std::uint32_t visits : {1u, 2u, 7u}) {
+      ChaseTuning tuning;
+      tuning.first_stamp = 0u - visits;
+      JoinTableau got;
+      const LosslessJoin join =
+          chase_tuned(schema.decomposition, schema.dependencies, &got,
+                      KeepTableau::kAlways, tuning);
+      ASSERT_EQ(join.lossless, expected.lossless) << visits << show(text);
+      EXPECT_EQ(join.row, expected.row) << visits << show(text);
+      EXPECT_EQ(got.symbols, want.symbols) << visits << show(text);
+    }
+    if (HasFailure()) return;
+  }
+}
+
 }  // namespace

@@ -1,0 +1,19 @@
+// chase.cpp: the lossless-join chase's door; the run itself is in
+// chase_run.cpp.
+#include "analysis/chase/chase_run.h"
+#include "analysis/chase/lossless_join_internal.h"
+#include "fdpreserve/lossless_join.h"
+
+LosslessJoin chase_lossless_join(const Decomposition& decomposition,
+                                 const DependencyList& dependencies,
+                                 JoinTableau* tableau, KeepTableau keep) {
+  return chase_tuned(decomposition, dependencies, tableau, keep, ChaseTuning());
+}
+
+LosslessJoin chase_tuned(const Decomposition& decomposition,
+                         const DependencyList& dependencies,
+                         JoinTableau* tableau, KeepTableau keep,
+                         const ChaseTuning& tuning) {
+  ChaseRun run(decomposition, dependencies, tuning);
+  return run.finish(tableau, keep);
+}
