@@ -19,13 +19,11 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <string>
 #include <utility>
 #include <vector>
 
 #include "fdpreserve/unfilled_vector.h"
 
-using AttributeName = std::string;
 using AttributeId = std::uint32_t;
 
 // A read-only view of one set of attributes: sorted, duplicate-free ids.

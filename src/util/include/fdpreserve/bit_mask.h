@@ -37,6 +37,34 @@ inline void mask_set(MaskWord* mask, std::size_t bit) {
   mask[bit / kMaskWordBits] |= mask_bit(bit);
 }
 
+inline void mask_reset(MaskWord* mask, std::size_t bit) {
+  mask[bit / kMaskWordBits] &= ~mask_bit(bit);
+}
+
+// True when no bit of `mask` is set.
+inline bool mask_none(const Mask& mask) {
+  for (MaskWord word : mask) {
+    if (word != 0) return false;
+  }
+  return true;
+}
+
+// True when every bit set in `part` is set in `whole`, a mask of as many
+// words.
+inline bool mask_within(const Mask& part, const Mask& whole) {
+  for (std::size_t w = 0; w < part.size(); ++w) {
+    if ((part[w] & ~whole[w]) != 0) return false;
+  }
+  return true;
+}
+
+// Clears every bit of `mask` from `bit` on.
+inline void mask_clear_from(Mask* mask, std::size_t bit) {
+  for (std::size_t w = bit / kMaskWordBits; w < mask->size(); ++w) {
+    (*mask)[w] &= w == bit / kMaskWordBits ? mask_bit(bit) - 1 : 0;
+  }
+}
+
 // Makes `mask` a mask of `bits` bits, all clear.
 inline void mask_clear(Mask* mask, std::size_t bits) {
   mask->assign(mask_words(bits), 0);

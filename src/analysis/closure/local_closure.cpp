@@ -1,0 +1,64 @@
+// local_closure.cpp: the closure by counting over locally numbered names.
+#include "analysis/closure/local_closure.h"
+
+#include <algorithm>
+
+void LocalDependencies::end_dependency() {
+  const auto k = static_cast<std::uint32_t>(left_sizes_.size());
+  left_sizes_.push_back(
+      static_cast<std::uint32_t>(left_names_.size() - left_end_));
+  left_end_ = left_names_.size();
+  right_starts_.push_back(static_cast<std::uint32_t>(right_names_.size()));
+  if (left_sizes_.back() == 0) empty_lefts_.push_back(k);
+}
+
+void LocalDependencies::index_uses() {
+  use_starts_.assign(names_ + 1, 0);
+  for (std::uint32_t a : left_names_) ++use_starts_[a + 1];
+  for (std::size_t i = 0; i < names_; ++i) {
+    use_starts_[i + 1] += use_starts_[i];
+  }
+  uses_.resize(left_names_.size());
+  std::vector<std::uint32_t> next(use_starts_.begin(), use_starts_.end() - 1);
+  std::size_t at = 0;
+  for (std::size_t k = 0; k < left_sizes_.size(); ++k) {
+    for (std::uint32_t n = 0; n < left_sizes_[k]; ++n) {
+      uses_[next[left_names_[at++]]++] = static_cast<std::uint32_t>(k);
+    }
+  }
+}
+
+void LocalClosure::close(Mask* set) {
+  if (std::all_of(set->begin(), set->end(),
+                  [](MaskWord w) { return w == 0; })) {
+    return;
+  }
+  counters_.assign(d_.left_sizes_.begin(), d_.left_sizes_.end());
+  work += d_.count() + 1;
+  queue_.clear();
+  for (std::size_t w = 0; w < set->size(); ++w) {
+    for_each_bit((*set)[w], w, [&](std::size_t i) {
+      queue_.push_back(static_cast<std::uint32_t>(i));
+    });
+  }
+  for (std::uint32_t k : d_.empty_lefts_) fire(k, set);
+  while (!queue_.empty()) {
+    const std::uint32_t a = queue_.back();
+    queue_.pop_back();
+    for (std::uint32_t u = d_.use_starts_[a]; u < d_.use_starts_[a + 1]; ++u) {
+      ++work;
+      if (--counters_[d_.uses_[u]] == 0) fire(d_.uses_[u], set);
+    }
+  }
+}
+
+void LocalClosure::fire(std::uint32_t k, Mask* set) {
+  for (std::uint32_t r = d_.right_starts_[k]; r < d_.right_starts_[k + 1];
+       ++r) {
+    const std::uint32_t b = d_.right_names_[r];
+    ++work;
+    if (mask_test(set->data(), b)) continue;
+    mask_set(set->data(), b);
+    queue_.push_back(b);
+  }
+}

@@ -1,0 +1,73 @@
+// local_closure.h: closures by counting under a few dependencies whose
+// names are numbered locally, with the work of each one counted.
+//
+// The names are 0 to `names` - 1, and a set of them is a mask (see
+// bit_mask.h) with its bits past `names` clear. The dependencies are added
+// one by one, each as the local numbers of its left side and of its right
+// side; once the last is in, index_uses() lists for every name the
+// dependencies whose left side holds it. A closure counts, for each
+// dependency, the names of its left side not yet in the set, and fires it
+// when none is left; the closure of the empty set is empty, and a
+// dependency with an empty left side adds its right side to every other.
+// Its cost, in names visited (each dependency's counter set, each use of a
+// name taken, each right-side name looked at), is added to `work`: it does
+// not hang on the order in which names are taken. Nothing here fails
+// except by running out of memory.
+#ifndef FDPRESERVE_ANALYSIS_LOCAL_CLOSURE_H_
+#define FDPRESERVE_ANALYSIS_LOCAL_CLOSURE_H_
+
+#include <cstddef>
+#include <cstdint>
+#include <vector>
+
+#include "fdpreserve/bit_mask.h"
+
+class LocalDependencies {
+ public:
+  explicit LocalDependencies(std::size_t names = 0) : names_(names) {}
+
+  // The dependency being added: a name of its left side, of its right side.
+  void add_left(std::uint32_t name) { left_names_.push_back(name); }
+  void add_right(std::uint32_t name) { right_names_.push_back(name); }
+  // Ends the dependency being added.
+  void end_dependency();
+  // Lists the uses of every name; once, after the last dependency.
+  void index_uses();
+
+  std::size_t names() const { return names_; }
+  std::size_t count() const { return left_sizes_.size(); }
+  std::size_t left_size(std::size_t k) const { return left_sizes_[k]; }
+
+ private:
+  friend class LocalClosure;
+
+  std::size_t names_;
+  std::vector<std::uint32_t> left_sizes_;
+  std::vector<std::uint32_t> left_names_;  // the left sides, back to back
+  std::size_t left_end_ = 0;               // where the last one ended
+  std::vector<std::uint32_t> right_starts_{0}, right_names_;
+  // The dependencies each name is on the left of.
+  std::vector<std::uint32_t> use_starts_, uses_;
+  std::vector<std::uint32_t> empty_lefts_;
+};
+
+class LocalClosure {
+ public:
+  // Scratch for closures under `dependencies`, which it must not outlive.
+  explicit LocalClosure(const LocalDependencies& dependencies)
+      : d_(dependencies) {}
+
+  // Closes *set in place.
+  void close(Mask* set);
+
+  std::size_t work = 0;
+
+ private:
+  void fire(std::uint32_t k, Mask* set);
+
+  const LocalDependencies& d_;
+  std::vector<std::uint32_t> counters_;
+  std::vector<std::uint32_t> queue_;
+};
+
+#endif  // FDPRESERVE_ANALYSIS_LOCAL_CLOSURE_H_
