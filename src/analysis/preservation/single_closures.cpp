@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "fdpreserve/strong_components.h"
 #include "schema/schema_lists_internal.h"
 
 namespace {
@@ -11,71 +12,54 @@ constexpr std::size_t kLanes = 4;  // words of one batch's bits
 constexpr std::size_t kBatch = kLanes * kMaskWordBits;
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-// The groups of the plan: Tarjan's search, its components numbered in
-// reverse of the order it finishes them.
+// The search of the groups (see strong_components.h): per attribute, the
+// i-th dependency it leads and the j-th name of that one's right side are
+// its next successor; the groups go into `parts` back to back, sinks
+// first, group k from part_starts[k].
+struct GroupCursor {
+  std::uint32_t i;
+  std::uint32_t j;
+};
+struct GroupWalker {
+  const AnalysisIndex& index;
+  const DependencyList& list;
+  std::vector<AttributeId>& parts;
+  std::vector<std::size_t>& part_starts;
+
+  GroupCursor begin(AttributeId) const { return {0, 0}; }
+  bool next(AttributeId a, GroupCursor* at, AttributeId* to) const {
+    const IndexRange led = index.dependencies_led_by(a);
+    while (at->i < led.size()) {
+      const Dependency d =
+          dependency_at(list, index.adding_dependency(led.first[at->i]));
+      if (at->j == d.right.size()) {
+        ++at->i;
+        at->j = 0;
+        continue;
+      }
+      *to = d.right.first[at->j++];
+      return true;
+    }
+    return false;
+  }
+  void met_finished(AttributeId, AttributeId) const {}
+  bool finished(AttributeId, const AttributeId* members, std::size_t count) {
+    parts.insert(parts.end(), members, members + count);
+    part_starts.push_back(parts.size());
+    return true;
+  }
+};
+
+// The groups of the plan: the strongly connected components, numbered in
+// reverse of the order the search finishes them.
 void find_groups(const AnalysisIndex& index, SingleClosurePlan* groups) {
   const std::size_t n = index.attribute_count();
-  const DependencyList& list = index.dependencies();
-  std::vector<std::uint32_t> number(n, kNone), low(n, 0);
-  std::vector<std::uint8_t> on_stack(n, 0);
-  std::vector<AttributeId> stack;
-  // An attribute being searched: the i-th dependency it leads, and the
-  // j-th name of that one's right side.
-  struct Frame {
-    AttributeId a;
-    std::uint32_t i;
-    std::uint32_t j;
-  };
-  std::vector<Frame> path;
-  std::uint32_t next = 0;
-  // Groups as Tarjan's search finishes them, sinks first.
   std::vector<AttributeId> finished;
   std::vector<std::size_t> finished_starts{0};
-  auto enter = [&](AttributeId a) {
-    number[a] = low[a] = next++;
-    on_stack[a] = 1;
-    stack.push_back(a);
-    path.push_back({a, 0, 0});
-  };
-  for (std::size_t root = 0; root < n; ++root) {
-    if (number[root] != kNone) continue;
-    enter(static_cast<AttributeId>(root));
-    while (!path.empty()) {
-      const std::size_t top = path.size() - 1;
-      const AttributeId a = path[top].a;
-      const IndexRange led = index.dependencies_led_by(a);
-      bool entered = false;
-      while (path[top].i < led.size() && !entered) {
-        const Dependency d = dependency_at(
-            list, index.adding_dependency(led.first[path[top].i]));
-        if (path[top].j == d.right.size()) {
-          ++path[top].i;
-          path[top].j = 0;
-          continue;
-        }
-        const AttributeId y = d.right.first[path[top].j++];
-        if (number[y] == kNone) {
-          enter(y);
-          entered = true;
-        } else if (on_stack[y]) {
-          low[a] = std::min(low[a], number[y]);
-        }
-      }
-      if (entered) continue;
-      path.pop_back();
-      if (!path.empty()) {
-        const AttributeId up = path.back().a;
-        low[up] = std::min(low[up], low[a]);
-      }
-      if (low[a] != number[a]) continue;
-      for (AttributeId m = kNone; m != a;) {
-        m = stack.back();
-        stack.pop_back();
-        on_stack[m] = 0;
-        finished.push_back(m);
-      }
-      finished_starts.push_back(finished.size());
-    }
+  {
+    GroupWalker walker{index, index.dependencies(), finished, finished_starts};
+    StrongComponents<GroupCursor> search(n);
+    search.search_all(walker);
   }
   const std::size_t count = finished_starts.size() - 1;
   groups->group_of.assign(n, 0);
