@@ -120,6 +120,71 @@ void seeds_of(const AnalysisIndex& index, SingleClosurePlan* plan) {
   }
 }
 
+// The adding numbers of the dependencies, by the group each is tested at
+// (the last group of its left side), in the order of the groups: group
+// g's from starts[g]; and those with an empty left side.
+struct StageLists {
+  std::vector<std::uint32_t> empty_left;
+  std::vector<std::size_t> starts;
+  std::vector<std::uint32_t> at;
+};
+
+StageLists stage_lists(const SingleClosurePlan& plan, std::size_t deps) {
+  const std::size_t group_count = plan.group_starts.size() - 1;
+  const std::vector<std::uint32_t>& stage = plan.stage;
+  StageLists lists;
+  lists.starts.assign(group_count + 1, 0);
+  for (std::size_t k = 0; k < deps; ++k) {
+    if (stage[k] == kNone) {
+      lists.empty_left.push_back(static_cast<std::uint32_t>(k));
+    } else {
+      ++lists.starts[stage[k] + 1];
+    }
+  }
+  for (std::size_t g = 0; g < group_count; ++g) {
+    lists.starts[g + 1] += lists.starts[g];
+  }
+  lists.at.resize(lists.starts.back());
+  std::vector<std::size_t> fill(lists.starts.begin(), lists.starts.end() - 1);
+  for (std::size_t k = 0; k < deps; ++k) {
+    if (stage[k] != kNone) {
+      lists.at[fill[stage[k]]++] = static_cast<std::uint32_t>(k);
+    }
+  }
+  return lists;
+}
+
+// For each seed of the plan, the names it stands for, itself among them:
+// seed i's from starts[i].
+struct StandsFor {
+  std::vector<std::size_t> starts;
+  std::vector<AttributeId> names;
+};
+
+StandsFor stands_for_lists(const SingleClosurePlan& plan, std::size_t n) {
+  const std::vector<AttributeId>& seeds = plan.seeds;
+  const std::vector<AttributeId>& stand_in = plan.stand_in;
+  std::vector<std::uint32_t> seed_number(n, kNone);
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    seed_number[seeds[i]] = static_cast<std::uint32_t>(i);
+  }
+  StandsFor lists;
+  lists.starts.assign(seeds.size() + 1, 0);
+  for (std::size_t a = 0; a < n; ++a) {
+    if (stand_in[a] != kNone) ++lists.starts[seed_number[stand_in[a]] + 1];
+  }
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    lists.starts[i + 1] += lists.starts[i];
+  }
+  lists.names.resize(lists.starts.back());
+  std::vector<std::size_t> fill(lists.starts.begin(), lists.starts.end() - 1);
+  for (std::size_t a = 0; a < n; ++a) {
+    if (stand_in[a] == kNone) continue;
+    lists.names[fill[seed_number[stand_in[a]]]++] = static_cast<AttributeId>(a);
+  }
+  return lists;
+}
+
 }  // namespace
 
 void plan_single_closures(const AnalysisIndex& index, SingleClosurePlan* plan) {
@@ -156,52 +221,14 @@ void find_single_closures(const AnalysisIndex& index,
   const std::vector<std::uint8_t>& simple = plan.simple;
   const std::vector<AttributeId>& seeds = plan.seeds;
   const std::vector<AttributeId>& stand_in = plan.stand_in;
-  // Each dependency is tested at the last group of its left side, in the
-  // order of the groups.
   const std::size_t deps = index.adding_count();
-  std::vector<std::uint32_t> empty_left;
-  std::vector<std::size_t> at_starts(group_count + 1, 0);
-  for (std::size_t k = 0; k < deps; ++k) {
-    if (stage[k] == kNone) {
-      empty_left.push_back(static_cast<std::uint32_t>(k));
-    } else {
-      ++at_starts[stage[k] + 1];
-    }
-  }
-  for (std::size_t g = 0; g < group_count; ++g) {
-    at_starts[g + 1] += at_starts[g];
-  }
-  std::vector<std::uint32_t> at(at_starts.back());
-  {
-    std::vector<std::size_t> fill(at_starts.begin(), at_starts.end() - 1);
-    for (std::size_t k = 0; k < deps; ++k) {
-      if (stage[k] != kNone)
-        at[fill[stage[k]]++] = static_cast<std::uint32_t>(k);
-    }
-  }
-
-  // stands_for lists, for each seed, the names it stands for, itself among
-  // them.
-  std::vector<std::uint32_t> seed_number(n, kNone);
-  for (std::size_t i = 0; i < seeds.size(); ++i) {
-    seed_number[seeds[i]] = static_cast<std::uint32_t>(i);
-  }
-  std::vector<std::size_t> for_starts(seeds.size() + 1, 0);
-  for (std::size_t a = 0; a < n; ++a) {
-    if (stand_in[a] != kNone) ++for_starts[seed_number[stand_in[a]] + 1];
-  }
-  for (std::size_t i = 0; i < seeds.size(); ++i) {
-    for_starts[i + 1] += for_starts[i];
-  }
-  std::vector<AttributeId> stands_for(for_starts.back());
-  {
-    std::vector<std::size_t> fill(for_starts.begin(), for_starts.end() - 1);
-    for (std::size_t a = 0; a < n; ++a) {
-      if (stand_in[a] == kNone) continue;
-      stands_for[fill[seed_number[stand_in[a]]]++] =
-          static_cast<AttributeId>(a);
-    }
-  }
+  const StageLists stages = stage_lists(plan, deps);
+  const std::vector<std::uint32_t>& empty_left = stages.empty_left;
+  const std::vector<std::size_t>& at_starts = stages.starts;
+  const std::vector<std::uint32_t>& at = stages.at;
+  const StandsFor standing = stands_for_lists(plan, n);
+  const std::vector<std::size_t>& for_starts = standing.starts;
+  const std::vector<AttributeId>& stands_for = standing.names;
   std::vector<MaskWord> bits(n * kLanes);
   std::vector<std::uint32_t> lane(n, kNone);  // a seed's bit in its batch
   std::vector<std::uint8_t> queued(deps, 0);
