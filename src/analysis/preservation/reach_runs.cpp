@@ -141,11 +141,12 @@ bool ReachRuns::keep_reach(const AttributeId* members, std::size_t count,
   return true;
 }
 
-ReachRuns::Cursor ReachRuns::Walker::begin(AttributeId) {
+inline ReachRuns::Cursor ReachRuns::Walker::begin(AttributeId) {
   return {0, 0, false, runs.led_to_.size(), 0};
 }
 
-bool ReachRuns::Walker::next(AttributeId id, Cursor* cursor, AttributeId* to) {
+inline bool ReachRuns::Walker::next(AttributeId id, Cursor* cursor,
+                                    AttributeId* to) {
   if (runs.next_successor(id, cursor, to)) return true;
   // The search finishes `id` now: if it is the first of a strongly
   // connected component, finished() comes next and takes this.
@@ -153,13 +154,14 @@ bool ReachRuns::Walker::next(AttributeId id, Cursor* cursor, AttributeId* to) {
   return false;
 }
 
-void ReachRuns::Walker::met_finished(AttributeId, AttributeId to) {
+inline void ReachRuns::Walker::met_finished(AttributeId, AttributeId to) {
   // A component already known: its runs join those of the open one.
   runs.led_to_.push_back(runs.reach_of_[to]);
 }
 
-bool ReachRuns::Walker::finished(AttributeId root, const AttributeId* members,
-                                 std::size_t count) {
+inline bool ReachRuns::Walker::finished(AttributeId root,
+                                        const AttributeId* members,
+                                        std::size_t count) {
   // All of the component's successors outside it are known now: the
   // components its members led to were noted since `root` was entered.
   const std::size_t lists_from = runs.closed_from_;

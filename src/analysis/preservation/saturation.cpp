@@ -107,9 +107,3 @@ void Saturation::shortcut_closure(std::uint32_t c, const Mask& seed,
   }
   closures_.memoized_closure(c, seed, CountingClosure::kNoBudget, result);
 }
-
-void Saturation::note_probe(std::uint32_t c, std::size_t position,
-                            bool saturating) {
-  mask_set(probed_.data() + mask_starts_[c], position);
-  if (saturating) mask_set(saturating_.data() + mask_starts_[c], position);
-}

@@ -57,7 +57,10 @@ class Saturation {
   }
   // Notes what a probe made elsewhere found: the attribute at `position`
   // of component `c` has been probed, and whether it saturates it.
-  void note_probe(std::uint32_t c, std::size_t position, bool saturating);
+  void note_probe(std::uint32_t c, std::size_t position, bool saturating) {
+    mask_set(probed_.data() + mask_starts_[c], position);
+    if (saturating) mask_set(saturating_.data() + mask_starts_[c], position);
+  }
 
   // True once the closures of every name of the components are known
   // together: made when the probes one at a time have cost as much.

@@ -12,13 +12,16 @@ constexpr std::size_t kLanes = 4;  // words of one batch's bits
 constexpr std::size_t kBatch = kLanes * kMaskWordBits;
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-// The search of the groups (see strong_components.h): per attribute, the
-// i-th dependency it leads and the j-th name of that one's right side are
-// its next successor; the groups go into `parts` back to back, sinks
-// first, group k from part_starts[k].
+// The search of the groups (see strong_components.h): an attribute's
+// successors are the right sides of the dependencies it leads, in order;
+// the cursor holds the rest of those dependencies and the rest of the
+// right side being followed. The groups go into `parts` back
+// to back, sinks first, group k from part_starts[k].
 struct GroupCursor {
-  std::uint32_t i;
-  std::uint32_t j;
+  const std::uint32_t* led;
+  const std::uint32_t* led_end;
+  const AttributeId* next;
+  const AttributeId* last;
 };
 struct GroupWalker {
   const AnalysisIndex& index;
@@ -26,25 +29,24 @@ struct GroupWalker {
   std::vector<AttributeId>& parts;
   std::vector<std::size_t>& part_starts;
 
-  GroupCursor begin(AttributeId) const { return {0, 0}; }
-  bool next(AttributeId a, GroupCursor* at, AttributeId* to) const {
+  GroupCursor begin(AttributeId a) const {
     const IndexRange led = index.dependencies_led_by(a);
-    while (at->i < led.size()) {
-      const Dependency d =
-          dependency_at(list, index.adding_dependency(led.first[at->i]));
-      if (at->j == d.right.size()) {
-        ++at->i;
-        at->j = 0;
-        continue;
-      }
-      *to = d.right.first[at->j++];
-      return true;
+    return {led.first, led.last, nullptr, nullptr};
+  }
+  bool next(AttributeId, GroupCursor* at, AttributeId* to) const {
+    while (at->next == at->last) {
+      if (at->led == at->led_end) return false;
+      const AttributeSet right =
+          dependency_at(list, index.adding_dependency(*at->led++)).right;
+      at->next = right.first;
+      at->last = right.last;
     }
-    return false;
+    *to = *at->next++;
+    return true;
   }
   void met_finished(AttributeId, AttributeId) const {}
   bool finished(AttributeId, const AttributeId* members, std::size_t count) {
-    parts.insert(parts.end(), members, members + count);
+    for (std::size_t k = 0; k < count; ++k) parts.push_back(members[k]);
     part_starts.push_back(parts.size());
     return true;
   }

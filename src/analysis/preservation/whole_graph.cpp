@@ -27,7 +27,7 @@ struct GraphWalker {
   void met_finished(std::uint32_t, std::uint32_t) const {}
   bool finished(std::uint32_t, const std::uint32_t* members,
                 std::size_t count) {
-    parts.insert(parts.end(), members, members + count);
+    for (std::size_t k = 0; k < count; ++k) parts.push_back(members[k]);
     part_starts.push_back(parts.size());
     return true;
   }
