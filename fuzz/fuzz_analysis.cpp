@@ -36,7 +36,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/preservation/tuning_internal.h"
+#include "analysis/preservation/dependency_analysis_internal.h"
 #include "fdpreserve/dependency_analysis.h"
 #include "fdpreserve/lossless_join.h"
 #include "fdpreserve/normal_forms.h"

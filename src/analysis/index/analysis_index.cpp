@@ -267,15 +267,15 @@ void AnalysisIndex::build_dependency_lists() {
     sizes[size] += sizes[size - 1];
   }
   std::vector<std::uint32_t> order(adding_count_);
-  for (std::size_t k = 0; k < adding_count_; ++k) {
+  for (std::size_t adding = 0; adding < adding_count_; ++adding) {
     const std::size_t size =
-        dependency_at(list, adding_dependency(k)).left.size();
-    order[sizes[size]++] = static_cast<std::uint32_t>(k);
+        dependency_at(list, adding_dependency(adding)).left.size();
+    order[sizes[size]++] = static_cast<std::uint32_t>(adding);
   }
   fill_lists(
       adding_count_, [&](std::size_t j) { return order[j]; },
-      [&](std::uint32_t k) {
-        return dependency_at(list, adding_dependency(k)).left;
+      [&](std::uint32_t adding) {
+        return dependency_at(list, adding_dependency(adding)).left;
       },
       left_starts_, &left_ids_);
 }

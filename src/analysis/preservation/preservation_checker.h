@@ -1,6 +1,7 @@
 // preservation_checker.h: everything one thread needs to test dependencies
 // against a shared, read-only index: the closures and their memo, the
-// saturation masks and the worklist of Z, wired to each other once.
+// saturating attributes and what single attributes reach through them, and
+// the worklist of Z, wired to each other once.
 //
 // Each part holds references to the parts it asks, so that every call
 // passes only the dependency. A checker keeps what it learns (closures,
@@ -16,13 +17,15 @@
 #include <vector>
 
 #include "analysis/index/analysis_index.h"
-#include "analysis/preservation/closure_memo.h"
+#include "analysis/preservation/component_closures.h"
+#include "analysis/preservation/reach_runs.h"
 #include "analysis/preservation/reach_worklist.h"
 #include "analysis/preservation/saturation.h"
-#include "analysis/preservation/tuning_internal.h"
-#include "fdpreserve/derivation.h"
-#include "fdpreserve/schema.h"
+#include "analysis/preservation/single_reach.h"
+#include "analysis/preservation/tuning.h"
+#include "analysis/preservation/whole_graph.h"
 #include "fdpreserve/hash.h"
+#include "fdpreserve/schema.h"
 
 class PreservationChecker {
  public:
@@ -30,7 +33,10 @@ class PreservationChecker {
   PreservationChecker(const AnalysisIndex& index, const AnalysisTuning& tuning)
       : closures_(index, tuning),
         saturation_(&closures_, tuning),
-        worklist_(index, &saturation_, tuning.first_stamp) {}
+        single_reach_(&closures_, &saturation_),
+        whole_graph_(&saturation_, &single_reach_),
+        reach_runs_(&saturation_, &single_reach_, &whole_graph_, tuning),
+        worklist_(index, &saturation_, &reach_runs_, tuning.first_stamp) {}
   PreservationChecker(const PreservationChecker&) = delete;
   PreservationChecker& operator=(const PreservationChecker&) = delete;
 
@@ -56,11 +62,11 @@ class PreservationChecker {
     }
     // Once the saturation runs are spent, what single attributes reach is
     // asked for the next few hundred dependencies at once.
-    if (saturation_.runs_spent() && !d.right.empty()) {
-      constexpr std::size_t kTogether = Saturation::kTogether;
+    if (reach_runs_.runs_spent() && !d.right.empty()) {
+      constexpr std::size_t kTogether = WholeGraph::kTogether;
       if (i < together_first_ || i >= together_first_ + kTogether) {
         together_first_ = i;
-        saturation_.reach_together(
+        whole_graph_.reach_together(
             i, std::min(dependency_count(list), i + kTogether), together_);
       }
       const std::size_t k = i - together_first_;
@@ -109,9 +115,12 @@ class PreservationChecker {
   // The dependencies from together_first_ on whose bit in together_ is set
   // are reached through single attributes.
   std::size_t together_first_ = static_cast<std::size_t>(-1) / 2;
-  MaskWord together_[Saturation::kTogether / kMaskWordBits] = {};
+  MaskWord together_[WholeGraph::kTogether / kMaskWordBits] = {};
   ComponentClosures closures_;
   Saturation saturation_;
+  SingleReach single_reach_;
+  WholeGraph whole_graph_;
+  ReachRuns reach_runs_;
   ReachWorklist worklist_;
 };
 

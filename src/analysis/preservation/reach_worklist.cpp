@@ -4,8 +4,11 @@
 #include "fdpreserve/stamps.h"
 
 ReachWorklist::ReachWorklist(const AnalysisIndex& index, Saturation* saturation,
-                             std::uint32_t first_stamp)
-    : index_(index), saturation_(*saturation), stamp_(first_stamp) {}
+                             ReachRuns* reach_runs, std::uint32_t first_stamp)
+    : index_(index),
+      saturation_(*saturation),
+      reach_runs_(*reach_runs),
+      stamp_(first_stamp) {}
 
 bool ReachWorklist::preserves(const Dependency& dependency) {
   return grow(dependency, true, true, nullptr, nullptr);
@@ -52,7 +55,7 @@ bool ReachWorklist::grow(const Dependency& dependency, bool stop_at_goal,
     }
     if (index_.one_component_holds(dependency)) return true;
     bool surely_not = false;
-    if (saturation_.reaches_by_saturation(dependency, &surely_not)) {
+    if (reach_runs_.reaches_by_saturation(dependency, &surely_not)) {
       return true;
     }
     if (surely_not) return false;

@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "analysis/index/analysis_index.h"
+#include "analysis/preservation/reach_runs.h"
 #include "analysis/preservation/saturation.h"
 #include "fdpreserve/bit_mask.h"
-#include "fdpreserve/derivation.h"
 #include "fdpreserve/schema.h"
 
 // The steps of a trace, back to back, with no room of their own: step k
@@ -43,10 +43,10 @@ struct TracedSteps {
 class ReachWorklist {
  public:
   // Scratch for the lists of `index`, closing components through
-  // *saturation; it must outlive neither. Its stamps start after
-  // `first_stamp`.
+  // *saturation and taking the shortcut of *reach_runs; it must outlive
+  // none of them. Its stamps start after `first_stamp`.
   ReachWorklist(const AnalysisIndex& index, Saturation* saturation,
-                std::uint32_t first_stamp);
+                ReachRuns* reach_runs, std::uint32_t first_stamp);
 
   // Grows Z for `dependency` and returns whether Z holds its right side,
   // trying the shortcuts first and stopping as soon as it knows.
@@ -69,6 +69,7 @@ class ReachWorklist {
 
   const AnalysisIndex& index_;
   Saturation& saturation_;
+  ReachRuns& reach_runs_;
   std::uint32_t stamp_;
   std::vector<std::uint32_t> in_z_;      // per attribute
   std::vector<std::uint32_t> in_right_;  // per attribute: in Y, not in X

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "fdpreserve/strong_components.h"
 #include "schema/schema_lists_internal.h"
 
 namespace {
@@ -11,71 +12,56 @@ constexpr std::size_t kLanes = 4;  // words of one batch's bits
 constexpr std::size_t kBatch = kLanes * kMaskWordBits;
 constexpr std::uint32_t kNone = 0xFFFFFFFFu;
 
-// The groups of the plan: Tarjan's search, its components numbered in
-// reverse of the order it finishes them.
+// The search of the groups (see strong_components.h): an attribute's
+// successors are the right sides of the dependencies it leads, in order;
+// the cursor holds the rest of those dependencies and the rest of the
+// right side being followed. The groups go into `parts` back
+// to back, sinks first, group k from part_starts[k].
+struct GroupCursor {
+  const std::uint32_t* led;
+  const std::uint32_t* led_end;
+  const AttributeId* next;
+  const AttributeId* last;
+};
+struct GroupWalker {
+  const AnalysisIndex& index;
+  const DependencyList& list;
+  std::vector<AttributeId>& parts;
+  std::vector<std::size_t>& part_starts;
+
+  GroupCursor begin(AttributeId a) const {
+    const IndexRange led = index.dependencies_led_by(a);
+    return {led.first, led.last, nullptr, nullptr};
+  }
+  bool next(AttributeId, GroupCursor* at, AttributeId* to) const {
+    while (at->next == at->last) {
+      if (at->led == at->led_end) return false;
+      const AttributeSet right =
+          dependency_at(list, index.adding_dependency(*at->led++)).right;
+      at->next = right.first;
+      at->last = right.last;
+    }
+    *to = *at->next++;
+    return true;
+  }
+  void met_finished(AttributeId, AttributeId) const {}
+  bool finished(AttributeId, const AttributeId* members, std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) parts.push_back(members[k]);
+    part_starts.push_back(parts.size());
+    return true;
+  }
+};
+
+// The groups of the plan: the strongly connected components, numbered in
+// reverse of the order the search finishes them.
 void find_groups(const AnalysisIndex& index, SingleClosurePlan* groups) {
   const std::size_t n = index.attribute_count();
-  const DependencyList& list = index.dependencies();
-  std::vector<std::uint32_t> number(n, kNone), low(n, 0);
-  std::vector<std::uint8_t> on_stack(n, 0);
-  std::vector<AttributeId> stack;
-  // An attribute being searched: the i-th dependency it leads, and the
-  // j-th name of that one's right side.
-  struct Frame {
-    AttributeId a;
-    std::uint32_t i;
-    std::uint32_t j;
-  };
-  std::vector<Frame> path;
-  std::uint32_t next = 0;
-  // Groups as Tarjan's search finishes them, sinks first.
   std::vector<AttributeId> finished;
   std::vector<std::size_t> finished_starts{0};
-  auto enter = [&](AttributeId a) {
-    number[a] = low[a] = next++;
-    on_stack[a] = 1;
-    stack.push_back(a);
-    path.push_back({a, 0, 0});
-  };
-  for (std::size_t root = 0; root < n; ++root) {
-    if (number[root] != kNone) continue;
-    enter(static_cast<AttributeId>(root));
-    while (!path.empty()) {
-      const std::size_t top = path.size() - 1;
-      const AttributeId a = path[top].a;
-      const IndexRange led = index.dependencies_led_by(a);
-      bool entered = false;
-      while (path[top].i < led.size() && !entered) {
-        const Dependency d = dependency_at(
-            list, index.adding_dependency(led.first[path[top].i]));
-        if (path[top].j == d.right.size()) {
-          ++path[top].i;
-          path[top].j = 0;
-          continue;
-        }
-        const AttributeId y = d.right.first[path[top].j++];
-        if (number[y] == kNone) {
-          enter(y);
-          entered = true;
-        } else if (on_stack[y]) {
-          low[a] = std::min(low[a], number[y]);
-        }
-      }
-      if (entered) continue;
-      path.pop_back();
-      if (!path.empty()) {
-        const AttributeId up = path.back().a;
-        low[up] = std::min(low[up], low[a]);
-      }
-      if (low[a] != number[a]) continue;
-      for (AttributeId m = kNone; m != a;) {
-        m = stack.back();
-        stack.pop_back();
-        on_stack[m] = 0;
-        finished.push_back(m);
-      }
-      finished_starts.push_back(finished.size());
-    }
+  {
+    GroupWalker walker{index, index.dependencies(), finished, finished_starts};
+    StrongComponents<GroupCursor> search(n);
+    search.search_all(walker);
   }
   const std::size_t count = finished_starts.size() - 1;
   groups->group_of.assign(n, 0);
@@ -136,6 +122,71 @@ void seeds_of(const AnalysisIndex& index, SingleClosurePlan* plan) {
   }
 }
 
+// The adding numbers of the dependencies, by the group each is tested at
+// (the last group of its left side), in the order of the groups: group
+// g's from starts[g]; and those with an empty left side.
+struct StageLists {
+  std::vector<std::uint32_t> empty_left;
+  std::vector<std::size_t> starts;
+  std::vector<std::uint32_t> at;
+};
+
+StageLists stage_lists(const SingleClosurePlan& plan, std::size_t deps) {
+  const std::size_t group_count = plan.group_starts.size() - 1;
+  const std::vector<std::uint32_t>& stage = plan.stage;
+  StageLists lists;
+  lists.starts.assign(group_count + 1, 0);
+  for (std::size_t k = 0; k < deps; ++k) {
+    if (stage[k] == kNone) {
+      lists.empty_left.push_back(static_cast<std::uint32_t>(k));
+    } else {
+      ++lists.starts[stage[k] + 1];
+    }
+  }
+  for (std::size_t g = 0; g < group_count; ++g) {
+    lists.starts[g + 1] += lists.starts[g];
+  }
+  lists.at.resize(lists.starts.back());
+  std::vector<std::size_t> fill(lists.starts.begin(), lists.starts.end() - 1);
+  for (std::size_t k = 0; k < deps; ++k) {
+    if (stage[k] != kNone) {
+      lists.at[fill[stage[k]]++] = static_cast<std::uint32_t>(k);
+    }
+  }
+  return lists;
+}
+
+// For each seed of the plan, the names it stands for, itself among them:
+// seed i's from starts[i].
+struct StandsFor {
+  std::vector<std::size_t> starts;
+  std::vector<AttributeId> names;
+};
+
+StandsFor stands_for_lists(const SingleClosurePlan& plan, std::size_t n) {
+  const std::vector<AttributeId>& seeds = plan.seeds;
+  const std::vector<AttributeId>& stand_in = plan.stand_in;
+  std::vector<std::uint32_t> seed_number(n, kNone);
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    seed_number[seeds[i]] = static_cast<std::uint32_t>(i);
+  }
+  StandsFor lists;
+  lists.starts.assign(seeds.size() + 1, 0);
+  for (std::size_t a = 0; a < n; ++a) {
+    if (stand_in[a] != kNone) ++lists.starts[seed_number[stand_in[a]] + 1];
+  }
+  for (std::size_t i = 0; i < seeds.size(); ++i) {
+    lists.starts[i + 1] += lists.starts[i];
+  }
+  lists.names.resize(lists.starts.back());
+  std::vector<std::size_t> fill(lists.starts.begin(), lists.starts.end() - 1);
+  for (std::size_t a = 0; a < n; ++a) {
+    if (stand_in[a] == kNone) continue;
+    lists.names[fill[seed_number[stand_in[a]]]++] = static_cast<AttributeId>(a);
+  }
+  return lists;
+}
+
 }  // namespace
 
 void plan_single_closures(const AnalysisIndex& index, SingleClosurePlan* plan) {
@@ -172,52 +223,14 @@ void find_single_closures(const AnalysisIndex& index,
   const std::vector<std::uint8_t>& simple = plan.simple;
   const std::vector<AttributeId>& seeds = plan.seeds;
   const std::vector<AttributeId>& stand_in = plan.stand_in;
-  // Each dependency is tested at the last group of its left side, in the
-  // order of the groups.
   const std::size_t deps = index.adding_count();
-  std::vector<std::uint32_t> empty_left;
-  std::vector<std::size_t> at_starts(group_count + 1, 0);
-  for (std::size_t k = 0; k < deps; ++k) {
-    if (stage[k] == kNone) {
-      empty_left.push_back(static_cast<std::uint32_t>(k));
-    } else {
-      ++at_starts[stage[k] + 1];
-    }
-  }
-  for (std::size_t g = 0; g < group_count; ++g) {
-    at_starts[g + 1] += at_starts[g];
-  }
-  std::vector<std::uint32_t> at(at_starts.back());
-  {
-    std::vector<std::size_t> fill(at_starts.begin(), at_starts.end() - 1);
-    for (std::size_t k = 0; k < deps; ++k) {
-      if (stage[k] != kNone)
-        at[fill[stage[k]]++] = static_cast<std::uint32_t>(k);
-    }
-  }
-
-  // stands_for lists, for each seed, the names it stands for, itself among
-  // them.
-  std::vector<std::uint32_t> seed_number(n, kNone);
-  for (std::size_t i = 0; i < seeds.size(); ++i) {
-    seed_number[seeds[i]] = static_cast<std::uint32_t>(i);
-  }
-  std::vector<std::size_t> for_starts(seeds.size() + 1, 0);
-  for (std::size_t a = 0; a < n; ++a) {
-    if (stand_in[a] != kNone) ++for_starts[seed_number[stand_in[a]] + 1];
-  }
-  for (std::size_t i = 0; i < seeds.size(); ++i) {
-    for_starts[i + 1] += for_starts[i];
-  }
-  std::vector<AttributeId> stands_for(for_starts.back());
-  {
-    std::vector<std::size_t> fill(for_starts.begin(), for_starts.end() - 1);
-    for (std::size_t a = 0; a < n; ++a) {
-      if (stand_in[a] == kNone) continue;
-      stands_for[fill[seed_number[stand_in[a]]]++] =
-          static_cast<AttributeId>(a);
-    }
-  }
+  const StageLists stages = stage_lists(plan, deps);
+  const std::vector<std::uint32_t>& empty_left = stages.empty_left;
+  const std::vector<std::size_t>& at_starts = stages.starts;
+  const std::vector<std::uint32_t>& at = stages.at;
+  const StandsFor standing = stands_for_lists(plan, n);
+  const std::vector<std::size_t>& for_starts = standing.starts;
+  const std::vector<AttributeId>& stands_for = standing.names;
   std::vector<MaskWord> bits(n * kLanes);
   std::vector<std::uint32_t> lane(n, kNone);  // a seed's bit in its batch
   std::vector<std::uint8_t> queued(deps, 0);

@@ -10,11 +10,11 @@
 #include <string>
 #include <vector>
 
-#include "analysis/index/analysis_index.h"
-#include "analysis/preservation/tuning_internal.h"
+#include "analysis/index/analysis_index_internal.h"
+#include "analysis/preservation/dependency_analysis_internal.h"
 #include "fdpreserve/dependency_analysis.h"
-#include "support/random_inputs.h"
 #include "reordered_lists.h"
+#include "support/random_inputs.h"
 #include "support/test_support.h"
 
 namespace {
@@ -122,28 +122,18 @@ using Generator = std::string (*)(Rng&);
 // dependencies lost, the same Z for each, and the same leading count.
 void expect_same_in_slices(const std::string& text, const SchemaInput& schema,
                            Analysis* analysis) {
-  const AnalysisIndex whole(schema.decomposition, schema.dependencies);
-  const AnalysisIndex sliced(schema.decomposition, schema.dependencies, 0, 3,
-                             1);
-  ASSERT_EQ(sliced.attribute_count(), whole.attribute_count()) << show(text);
-  ASSERT_EQ(sliced.adding_count(), whole.adding_count()) << show(text);
-  EXPECT_EQ(sliced.empty_left(), whole.empty_left()) << show(text);
-  for (std::size_t k = 0; k < whole.adding_count(); ++k) {
-    ASSERT_EQ(sliced.adding_dependency(k), whole.adding_dependency(k))
-        << show(text);
-    ASSERT_EQ(sliced.single_rights()[k], whole.single_rights()[k])
-        << show(text);
-    ASSERT_EQ(sliced.adding_left_sizes()[k], whole.adding_left_sizes()[k])
-        << show(text);
-  }
-  for (std::size_t a = 0; a < whole.attribute_count(); ++a) {
-    const auto id = static_cast<AttributeId>(a);
-    const IndexRange w = whole.dependencies_led_by(id);
-    const IndexRange p = sliced.dependencies_led_by(id);
-    ASSERT_EQ(std::vector<std::uint32_t>(p.begin(), p.end()),
-              std::vector<std::uint32_t>(w.begin(), w.end()))
-        << show(text) << " attribute " << a;
-  }
+  const IndexLayout whole = index_layout(
+      schema.decomposition, schema.dependencies, 1, std::size_t{1} << 15);
+  const IndexLayout sliced =
+      index_layout(schema.decomposition, schema.dependencies, 3, 1);
+  ASSERT_EQ(sliced.attribute_count, whole.attribute_count) << show(text);
+  EXPECT_EQ(sliced.adding_dependency, whole.adding_dependency) << show(text);
+  EXPECT_EQ(sliced.single_right, whole.single_right) << show(text);
+  EXPECT_EQ(sliced.left_size, whole.left_size) << show(text);
+  EXPECT_EQ(sliced.empty_left, whole.empty_left) << show(text);
+  EXPECT_EQ(sliced.components_of, whole.components_of) << show(text);
+  EXPECT_EQ(sliced.dependencies_led_by, whole.dependencies_led_by)
+      << show(text);
   AnalysisOptions options;
   options.threads = 3;
   AnalysisTuning tuning;

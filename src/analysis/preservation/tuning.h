@@ -1,17 +1,15 @@
-// tuning_internal.h: the knobs of one analysis that only tests turn.
+// tuning.h: the knobs of one analysis, which only tests turn.
 //
 // Every default is the value the tools run with; the tests turn them to
 // reach the paths that only large or unlucky inputs take (a memo dropped
 // at once, probes that give up, the saturation runs spent or kept not at
 // all, stamps about to wrap around, work shared out in tiny slices). No
 // setting changes a result, only how it is computed.
-#ifndef FDPRESERVE_ANALYSIS_TUNING_INTERNAL_H_
-#define FDPRESERVE_ANALYSIS_TUNING_INTERNAL_H_
+#ifndef FDPRESERVE_ANALYSIS_TUNING_H_
+#define FDPRESERVE_ANALYSIS_TUNING_H_
 
 #include <cstddef>
 #include <cstdint>
-
-#include "fdpreserve/dependency_analysis.h"
 
 struct AnalysisTuning {
   // Past this many words the memo of closures is dropped and started afresh.
@@ -48,16 +46,4 @@ struct AnalysisTuning {
   std::size_t min_dependencies_per_test_thread = kAutomatic;
 };
 
-class AnalysisInternal {
- public:
-  // An analysis as Analysis(decomposition, dependencies, options) makes
-  // it, tuned by `tuning`.
-  static Analysis tuned(const Decomposition& decomposition,
-                        const DependencyList& dependencies,
-                        const AnalysisOptions& options,
-                        const AnalysisTuning& tuning) {
-    return Analysis(decomposition, dependencies, options, tuning);
-  }
-};
-
-#endif  // FDPRESERVE_ANALYSIS_TUNING_INTERNAL_H_
+#endif  // FDPRESERVE_ANALYSIS_TUNING_H_

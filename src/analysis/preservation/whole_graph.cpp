@@ -1,15 +1,51 @@
-// saturation_together.cpp: the graph of single attributes made whole, and
-// one pass over it for many dependencies at once, once the runs that keep
-// single reaches are spent.
+// whole_graph.cpp: the graph of single attributes made whole, its strongly
+// connected components in order, and the pass that carries the bits of
+// many dependencies over it.
+#include "analysis/preservation/whole_graph.h"
+
 #include <algorithm>
 
-#include "analysis/preservation/saturation.h"
+#include "fdpreserve/strong_components.h"
 
-void Saturation::make_graph() {
+namespace {
+
+// The search of the graph's strongly connected components: per node, the
+// next of its edges to follow; the parts go into `parts` back to back,
+// sinks first, part k from part_starts[k].
+struct GraphWalker {
+  const std::vector<std::size_t>& starts;
+  const std::vector<std::uint32_t>& edges;
+  std::vector<std::uint32_t>& parts;
+  std::vector<std::size_t>& part_starts;
+
+  std::size_t begin(std::uint32_t node) const { return starts[node]; }
+  bool next(std::uint32_t node, std::size_t* edge, std::uint32_t* to) const {
+    if (*edge >= starts[node + 1]) return false;
+    *to = edges[(*edge)++];
+    return true;
+  }
+  void met_finished(std::uint32_t, std::uint32_t) const {}
+  bool finished(std::uint32_t, const std::uint32_t* members,
+                std::size_t count) {
+    for (std::size_t k = 0; k < count; ++k) parts.push_back(members[k]);
+    part_starts.push_back(parts.size());
+    return true;
+  }
+};
+
+}  // namespace
+
+WholeGraph::WholeGraph(Saturation* saturation, SingleReach* single_reach)
+    : saturation_(*saturation),
+      single_reach_(*single_reach),
+      decomposition_(saturation->index().decomposition()),
+      index_(saturation->index()) {}
+
+void WholeGraph::make_graph() {
   graph_made_ = true;
   const std::size_t attributes = index_.attribute_count();
   const std::size_t components = component_count(decomposition_);
-  wide_node_.assign(components, kNoAttribute);
+  wide_node_.assign(components, kNone);
   std::size_t nodes = attributes;
   for (std::size_t c = 0; c < components; ++c) {
     if (component_at(decomposition_, c).size() > kMaskWordBits) {
@@ -27,63 +63,27 @@ void Saturation::make_graph() {
       const AttributeSet r = component_at(decomposition_, c);
       const std::size_t position = static_cast<std::size_t>(
           std::lower_bound(r.begin(), r.end(), id) - r.begin());
-      if (wide_node_[c] == kNoAttribute) {
-        for_each_bit(single_reach(c, position) & ~mask_bit(position), 0,
+      if (wide_node_[c] == kNone) {
+        for_each_bit(single_reach_.holds(c, position) & ~mask_bit(position), 0,
                      [&](std::size_t p) { edges_.push_back(r.first[p]); });
-      } else if (saturates(c, position, probe_budget_ * (r.size() + 1))) {
+      } else if (saturation_.saturates_in_budget(c, position)) {
         edges_.push_back(wide_node_[c]);
       }
     }
     edge_starts_.push_back(edges_.size());
   }
   for (std::size_t c = 0; c < components; ++c) {
-    if (wide_node_[c] == kNoAttribute) continue;
+    if (wide_node_[c] == kNone) continue;
     for (AttributeId id : component_at(decomposition_, c)) edges_.push_back(id);
     edge_starts_.push_back(edges_.size());
   }
-  // Tarjan's algorithm, without recursion; it finishes the strongly
-  // connected components sinks first.
-  std::vector<std::uint32_t> number(nodes, 0), low(nodes, 0);
-  std::vector<std::uint8_t> on_stack(nodes, 0);
-  std::vector<std::uint32_t> stack;
-  std::vector<std::pair<std::uint32_t, std::size_t>> path;
+  // The strongly connected components, sinks first.
   std::vector<std::uint32_t> finished;
   std::vector<std::size_t> finished_starts{0};
-  std::uint32_t count = 0;
-  for (std::size_t root = 0; root < nodes; ++root) {
-    if (number[root] != 0) continue;
-    auto enter = [&](std::uint32_t v) {
-      number[v] = low[v] = ++count;
-      on_stack[v] = 1;
-      stack.push_back(v);
-      path.push_back({v, edge_starts_[v]});
-    };
-    enter(static_cast<std::uint32_t>(root));
-    while (!path.empty()) {
-      auto& [v, next] = path.back();
-      if (next < edge_starts_[v + 1]) {
-        const std::uint32_t w = edges_[next++];
-        if (number[w] == 0) {
-          enter(w);
-        } else if (on_stack[w]) {
-          low[v] = std::min(low[v], number[w]);
-        }
-        continue;
-      }
-      const std::uint32_t done = v;
-      path.pop_back();
-      if (!path.empty()) {
-        low[path.back().first] = std::min(low[path.back().first], low[done]);
-      }
-      if (low[done] != number[done]) continue;
-      for (std::uint32_t member = kNoAttribute; member != done;) {
-        member = stack.back();
-        stack.pop_back();
-        on_stack[member] = 0;
-        finished.push_back(member);
-      }
-      finished_starts.push_back(finished.size());
-    }
+  {
+    GraphWalker walker{edge_starts_, edges_, finished, finished_starts};
+    StrongComponents<std::size_t> search(nodes);
+    search.search_all(walker);
   }
   // Sources first: the components in the reverse of their finishing. Each
   // node is then known by its place in that order, and the edges are
@@ -117,7 +117,7 @@ void Saturation::make_graph() {
   carried_.assign(nodes * (kTogether / kMaskWordBits), 0);
 }
 
-void Saturation::reach_together(std::size_t first, std::size_t last,
+void WholeGraph::reach_together(std::size_t first, std::size_t last,
                                 MaskWord* reached) {
   asked_.clear();
   const DependencyList& list = index_.dependencies();
@@ -127,7 +127,14 @@ void Saturation::reach_together(std::size_t first, std::size_t last,
   carry_together(reached);
 }
 
-void Saturation::carry_together(MaskWord* reached) {
+bool WholeGraph::reaches(const Dependency& dependency) {
+  asked_.assign(1, dependency);
+  MaskWord reached[kTogether / kMaskWordBits];
+  carry_together(reached);
+  return (reached[0] & 1) != 0;
+}
+
+void WholeGraph::carry_together(MaskWord* reached) {
   constexpr std::size_t kWords = kTogether / kMaskWordBits;
   if (!graph_made_) make_graph();
   std::fill(carried_.begin(), carried_.end(), 0);
