@@ -1,13 +1,7 @@
-// schema_lists_internal.h: how the lists of schema.h keep their sets, for
-// the code that fills them (the readers) and the code that walks them raw
-// (the analysis's index and closures, and tests that compare encodings).
-//
-// A decomposition keeps its components' ids back to back, component i at
-// ids[starts[i], starts[i + 1]). A dependency list keeps, per dependency,
-// its ids (left side first) up to ends[i], the size of its left side in
-// left_sizes[i], or kLongLeft with the pair (i, size) in long_lefts, in
-// order of i. Offsets are 32-bit: the readers refuse lists they cannot
-// count.
+// schema_lists_internal.h: the lists' flat arrays (schema_lists.h says
+// how they keep their sets) to be written, for the code that fills them
+// (the readers) and tests that make encodings of their own. Reading them
+// goes through the door, SchemaLists.
 #ifndef FDPRESERVE_SCHEMA_SCHEMA_LISTS_INTERNAL_H_
 #define FDPRESERVE_SCHEMA_SCHEMA_LISTS_INTERNAL_H_
 
@@ -17,17 +11,11 @@
 #include <vector>
 
 #include "fdpreserve/schema.h"
-
-using LongLefts = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
+#include "fdpreserve/schema_lists.h"
 
 class SchemaListsInternal {
  public:
-  static constexpr std::uint8_t kLongLeft = DependencyList::kLongLeft;
-
   static std::vector<AttributeId>& ids(Decomposition* d) { return d->ids_; }
-  static const std::vector<AttributeId>& ids(const Decomposition& d) {
-    return d.ids_;
-  }
   static std::vector<std::uint32_t>& starts(Decomposition* d) {
     return d->starts_;
   }
@@ -35,27 +23,14 @@ class SchemaListsInternal {
   static UnfilledVector<AttributeId>& ids(DependencyList* list) {
     return list->ids_;
   }
-  static const UnfilledVector<AttributeId>& ids(const DependencyList& list) {
-    return list.ids_;
-  }
   static UnfilledVector<std::uint32_t>& ends(DependencyList* list) {
     return list->ends_;
-  }
-  static const UnfilledVector<std::uint32_t>& ends(const DependencyList& list) {
-    return list.ends_;
   }
   static UnfilledVector<std::uint8_t>& left_sizes(DependencyList* list) {
     return list->left_sizes_;
   }
-  static const UnfilledVector<std::uint8_t>& left_sizes(
-      const DependencyList& list) {
-    return list.left_sizes_;
-  }
   static LongLefts& long_lefts(DependencyList* list) {
     return list->long_lefts_;
-  }
-  static const LongLefts& long_lefts(const DependencyList& list) {
-    return list.long_lefts_;
   }
 };
 

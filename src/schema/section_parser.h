@@ -142,9 +142,9 @@ bool append_dependency(std::string_view line, bool keep_only_full,
   if (list->ids.size() > kMaxItems) return false;
   const std::size_t left = middle - start;
   const auto index = static_cast<std::uint32_t>(list->ends.size());
-  if (left >= SchemaListsInternal::kLongLeft) {
+  if (left >= SchemaLists::kLongLeft) {
     list->long_lefts->emplace_back(index, static_cast<std::uint32_t>(left));
-    list->left_sizes.append(SchemaListsInternal::kLongLeft);
+    list->left_sizes.append(SchemaLists::kLongLeft);
   } else {
     list->left_sizes.append(static_cast<std::uint8_t>(left));
   }

@@ -57,7 +57,7 @@ void finish_share(const FileShare& share, bool renumbered, bool ordered,
     const std::size_t end = ends[j];
     if (!ordered) {
       std::size_t left = left_sizes[j];
-      if (left == SchemaListsInternal::kLongLeft) {
+      if (left == SchemaLists::kLongLeft) {
         left = share.long_lefts[next_long++].second;
       }
       for (auto [first, last] :

@@ -55,9 +55,9 @@ ReorderedLists reorder(const Decomposition& decomposition,
     list_ids.insert(list_ids.end(), right.begin(), right.end());
     SchemaListsInternal::ends(&list).push_back(
         static_cast<std::uint32_t>(list_ids.size()));
-    if (left.size() >= SchemaListsInternal::kLongLeft) {
+    if (left.size() >= SchemaLists::kLongLeft) {
       SchemaListsInternal::left_sizes(&list).push_back(
-          SchemaListsInternal::kLongLeft);
+          SchemaLists::kLongLeft);
       SchemaListsInternal::long_lefts(&list).emplace_back(
           static_cast<std::uint32_t>(k),
           static_cast<std::uint32_t>(left.size()));

@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "fdpreserve/line_digest.h"
-#include "schema/schema_lists_internal.h"
+#include "fdpreserve/schema_lists.h"
 #include "support/random_inputs.h"
 #include "support/temp_dir.h"
 #include "support/test_support.h"
@@ -52,7 +52,7 @@ class SchemaFileTest : public TempDirTest {
           const auto a = static_cast<AttributeId>(id);
           ASSERT_EQ(schema.names.name(a), expected.names.name(a)) << where;
         }
-        using Lists = SchemaListsInternal;
+        using Lists = SchemaLists;
         EXPECT_EQ(Lists::ids(schema.decomposition),
                   Lists::ids(expected.decomposition))
             << where;

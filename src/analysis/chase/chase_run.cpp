@@ -5,8 +5,8 @@
 
 #include "fdpreserve/bit_mask.h"
 #include "fdpreserve/popcount.h"
+#include "fdpreserve/schema_lists.h"
 #include "fdpreserve/stamps.h"
-#include "schema/schema_lists_internal.h"
 
 namespace {
 
@@ -63,7 +63,7 @@ void ChaseRun::hold_names() {
       used_[a] = 1;
     }
   }
-  for (AttributeId a : SchemaListsInternal::ids(dependencies_)) used_[a] = 1;
+  for (AttributeId a : SchemaLists::ids(dependencies_)) used_[a] = 1;
   // A name that every component holds is distinguished in every row.
   for (std::size_t a = 0; a < columns_; ++a) {
     if (rows_ > 0 && holding[a] == rows_) {

@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <new>
 
+#include "fdpreserve/schema_lists.h"
 #include "fdpreserve/stamps.h"
-#include "schema/schema_lists_internal.h"
 
 namespace {
 
@@ -147,7 +147,7 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
   const std::size_t touched_limit = this->touched_limit();
   // The count of a long left side, kept apart at its place among the
   // list's long left sides.
-  const LongLefts& long_lefts = SchemaListsInternal::long_lefts(list);
+  const LongLefts& long_lefts = SchemaLists::long_lefts(list);
   auto long_count = [&](std::uint32_t d) -> std::uint32_t& {
     const auto i = static_cast<std::uint32_t>(index_.adding_dependency(d));
     const auto at =
@@ -222,7 +222,7 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
           } else {
             touched_all_ = true;
           }
-          if (m == SchemaListsInternal::kLongLeft) {
+          if (m == SchemaLists::kLongLeft) {
             missing[d] = kLongMissing;
             m = kLongMissing;
           }

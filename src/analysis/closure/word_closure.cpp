@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <utility>
 
-#include "schema/schema_lists_internal.h"
+#include "fdpreserve/schema_lists.h"
 
 WordClosure::WordClosure(const AnalysisIndex& index) {
   std::vector<std::pair<MaskWord, MaskWord>> pairs;

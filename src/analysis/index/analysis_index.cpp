@@ -4,7 +4,7 @@
 #include <algorithm>
 
 #include "fdpreserve/parallel_jobs.h"
-#include "schema/schema_lists_internal.h"
+#include "fdpreserve/schema_lists.h"
 
 namespace {
 
@@ -39,10 +39,10 @@ void fill_lists(std::size_t count, ItemAt item_at, SetAt set_at,
 std::size_t attribute_bound(const Decomposition& d, const DependencyList& l,
                             std::size_t threads) {
   AttributeId bound = 0;
-  for (AttributeId id : SchemaListsInternal::ids(d)) {
+  for (AttributeId id : SchemaLists::ids(d)) {
     bound = std::max(bound, id + 1);
   }
-  const UnfilledVector<AttributeId>& ids = SchemaListsInternal::ids(l);
+  const UnfilledVector<AttributeId>& ids = SchemaLists::ids(l);
   const std::size_t slices =
       std::max<std::size_t>(1, job_count(ids.size(), threads, 1 << 16));
   std::vector<AttributeId> bounds(slices, 0);
@@ -73,7 +73,7 @@ AnalysisIndex::AnalysisIndex(const Decomposition& decomposition,
   if (dependency_count(dependencies) == 0) return;
   const std::size_t components = component_count(decomposition);
   component_starts_.assign(attribute_count_ + 1, 0);
-  for (AttributeId id : SchemaListsInternal::ids(decomposition)) {
+  for (AttributeId id : SchemaLists::ids(decomposition)) {
     ++component_starts_[id + 1];
   }
   place_lists(&component_starts_, &component_ids_);
@@ -110,13 +110,13 @@ AnalysisIndex::AnalysisIndex(const Decomposition& decomposition,
 bool AnalysisIndex::build_dependency_lists_in_slices(std::size_t threads,
                                                      std::size_t min_slice) {
   const DependencyList& list = *dependencies_;
-  const UnfilledVector<AttributeId>& list_ids = SchemaListsInternal::ids(list);
-  const UnfilledVector<std::uint32_t>& ends = SchemaListsInternal::ends(list);
+  const UnfilledVector<AttributeId>& list_ids = SchemaLists::ids(list);
+  const UnfilledVector<std::uint32_t>& ends = SchemaLists::ends(list);
   const UnfilledVector<std::uint8_t>& left_sizes =
-      SchemaListsInternal::left_sizes(list);
+      SchemaLists::left_sizes(list);
   const std::size_t n = dependency_count(list);
   const std::size_t slices = job_count(n, threads, min_slice);
-  if (!SchemaListsInternal::long_lefts(list).empty() || slices < 2) {
+  if (!SchemaLists::long_lefts(list).empty() || slices < 2) {
     return false;
   }
   auto first_of = [&](std::size_t slice) { return n * slice / slices; };
@@ -131,7 +131,7 @@ bool AnalysisIndex::build_dependency_lists_in_slices(std::size_t threads,
   std::vector<char> adding(slices, 1);
   run_jobs(slices, threads, [&](std::size_t slice) {
     std::vector<std::size_t>& count = sizes[slice];
-    count.assign(SchemaListsInternal::kLongLeft, 0);
+    count.assign(SchemaLists::kLongLeft, 0);
     for (std::size_t i = first_of(slice); i < first_of(slice + 1); ++i) {
       const std::size_t left = left_sizes[i];
       const std::size_t right = ends[i] - start_of(i) - left;
@@ -146,9 +146,9 @@ bool AnalysisIndex::build_dependency_lists_in_slices(std::size_t threads,
   });
   // The sizes met, in ascending order, as classes: an attribute's list
   // holds its dependencies class by class, each class in list order.
-  std::vector<std::size_t> class_of(SchemaListsInternal::kLongLeft, 0);
+  std::vector<std::size_t> class_of(SchemaLists::kLongLeft, 0);
   std::size_t classes = 0;
-  for (std::size_t size = 1; size < SchemaListsInternal::kLongLeft; ++size) {
+  for (std::size_t size = 1; size < SchemaLists::kLongLeft; ++size) {
     bool met = false;
     for (std::size_t slice = 0; slice < slices && adding[slice]; ++slice) {
       met |= sizes[slice][size] != 0;
@@ -219,7 +219,7 @@ bool AnalysisIndex::build_dependency_lists_in_slices(std::size_t threads,
 void AnalysisIndex::build_dependency_lists() {
   const DependencyList& list = *dependencies_;
   const UnfilledVector<std::uint8_t>& left_sizes =
-      SchemaListsInternal::left_sizes(list);
+      SchemaLists::left_sizes(list);
   const std::size_t n = dependency_count(list);
   // One pass in list order: which dependencies add something (those whose right
   // side is not empty), their single right sides, how many left sides each

@@ -16,8 +16,8 @@
 
 #include "fdpreserve/bit_mask.h"
 #include "fdpreserve/schema.h"
+#include "fdpreserve/schema_lists.h"
 #include "fdpreserve/unfilled_vector.h"
-#include "schema/schema_lists_internal.h"
 
 // A read-only run of component or dependency numbers.
 struct IndexRange {
@@ -76,9 +76,8 @@ class AnalysisIndex {
   // Per adding number, the size of the left side as the list's left_sizes
   // give it (kLongLeft for a long one).
   const std::uint8_t* adding_left_sizes() const {
-    return adding_.empty()
-               ? SchemaListsInternal::left_sizes(*dependencies_).data()
-               : adding_left_sizes_.data();
+    return adding_.empty() ? SchemaLists::left_sizes(*dependencies_).data()
+                           : adding_left_sizes_.data();
   }
 
   // True when `id` is on the right side of some dependency: a closure can

@@ -1,5 +1,5 @@
-// analysis_index_internal.h: the index as plain lists of numbers, for
-// tests.
+// analysis_index_internal.h: the index, and the index as plain lists of
+// numbers, for tests.
 //
 // A long list is indexed in slices on several threads (see
 // analysis_index.h), and the index must come out the same for any number
@@ -13,6 +13,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "analysis/index/analysis_index.h"
 #include "fdpreserve/schema.h"
 
 struct IndexLayout {

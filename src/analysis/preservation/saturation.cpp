@@ -1,7 +1,7 @@
 // saturation.cpp: probing for saturating attributes.
 #include "analysis/preservation/saturation.h"
 
-#include "schema/schema_lists_internal.h"
+#include "fdpreserve/schema_lists.h"
 
 Saturation::Saturation(ComponentClosures* closures,
                        const AnalysisTuning& tuning)
@@ -49,9 +49,8 @@ bool Saturation::singles_known() {
 }
 
 std::size_t Saturation::place(std::uint32_t c, std::size_t position) const {
-  return static_cast<std::size_t>(
-             component_at(decomposition_, c).first -
-             SchemaListsInternal::ids(decomposition_).data()) +
+  return static_cast<std::size_t>(component_at(decomposition_, c).first -
+                                  SchemaLists::ids(decomposition_).data()) +
          position;
 }
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
+#include "fdpreserve/schema_lists.h"
 #include "fdpreserve/strong_components.h"
-#include "schema/schema_lists_internal.h"
 
 namespace {
 
@@ -211,9 +211,8 @@ void find_single_closures(const AnalysisIndex& index,
   const Decomposition& decomposition = index.decomposition();
   const DependencyList& list = index.dependencies();
   const std::size_t n = index.attribute_count();
-  const std::size_t places = SchemaListsInternal::ids(decomposition).size();
-  const AttributeId* first_place =
-      SchemaListsInternal::ids(decomposition).data();
+  const std::size_t places = SchemaLists::ids(decomposition).size();
+  const AttributeId* first_place = SchemaLists::ids(decomposition).data();
   found->held.assign(places, 0);
   found->fills.assign(places, 0);
   if (n == 0) return;

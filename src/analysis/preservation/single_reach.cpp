@@ -1,7 +1,7 @@
 // single_reach.cpp: the closure of one name inside its narrow component.
 #include "analysis/preservation/single_reach.h"
 
-#include "schema/schema_lists_internal.h"
+#include "fdpreserve/schema_lists.h"
 
 SingleReach::SingleReach(ComponentClosures* closures, Saturation* saturation)
     : closures_(*closures),
@@ -15,13 +15,13 @@ MaskWord SingleReach::holds(std::uint32_t c, std::size_t position) {
       r.size() == kMaskWordBits ? ~MaskWord{0} : mask_bit(r.size()) - 1;
   if (saturation_.known_saturating(c, position)) return all;
   if (single_known_.empty()) {
-    const std::size_t names = SchemaListsInternal::ids(decomposition_).size();
+    const std::size_t names = SchemaLists::ids(decomposition_).size();
     single_reach_.assign(names, 0);
     single_known_.assign(names, 0);
   }
   const std::size_t at =
-      static_cast<std::size_t>(
-          r.first - SchemaListsInternal::ids(decomposition_).data()) +
+      static_cast<std::size_t>(r.first -
+                               SchemaLists::ids(decomposition_).data()) +
       position;
   if (!single_known_[at]) {
     // A probe that gives up is a no for now, and is tried again later. It

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "analysis/chase/lossless_join_internal.h"
-#include "analysis/index/analysis_index.h"
+#include "analysis/index/analysis_index_internal.h"
 #include "support/test_support.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "analysis/preservation/closure_seam_internal.h"
+#include "analysis/closure/closure_internal.h"
 #include "support/test_support.h"
 
 namespace {

@@ -1,13 +1,11 @@
 // The closures of one set: under a few locally numbered dependencies, and
 // under the whole list as ids, both held to the literal reference.
-#include "analysis/closure/local_closure.h"
-
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
-#include "analysis/closure/list_closure.h"
+#include "analysis/closure/closure_internal.h"
 #include "reference_analysis.h"
 #include "support/random_inputs.h"
 #include "support/test_support.h"

@@ -1,6 +1,6 @@
 // closure_seam_internal.cpp: the word closure and the counting closure of
 // one list, side by side.
-#include "analysis/preservation/closure_seam_internal.h"
+#include "analysis/closure/closure_internal.h"
 
 #include <algorithm>
 

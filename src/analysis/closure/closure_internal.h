@@ -1,18 +1,21 @@
-// closure_seam_internal.h: the two closures the door picks between, each
-// alone, for tests.
+// closure_internal.h: the closures of this room, for tests: the closure
+// of one set and the local closer (list_closure.h, local_closure.h), and
+// the two closures the door picks between, each alone.
 //
 // Over at most 64 ids the door closes sets a word at a time (see
 // word_closure.h), past that by counting (counting_closure.h): both must
 // give the same sets. ClosureSeam holds both for one list, with an index
 // of its own, and closes sets either way.
-#ifndef FDPRESERVE_ANALYSIS_CLOSURE_SEAM_INTERNAL_H_
-#define FDPRESERVE_ANALYSIS_CLOSURE_SEAM_INTERNAL_H_
+#ifndef FDPRESERVE_ANALYSIS_CLOSURE_CLOSURE_INTERNAL_H_
+#define FDPRESERVE_ANALYSIS_CLOSURE_CLOSURE_INTERNAL_H_
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
+#include "analysis/closure/list_closure.h"
+#include "analysis/closure/local_closure.h"
 #include "fdpreserve/schema.h"
 
 class ClosureSeam {
@@ -53,4 +56,4 @@ class ClosureSeam {
   std::unique_ptr<Rep> rep_;
 };
 
-#endif  // FDPRESERVE_ANALYSIS_CLOSURE_SEAM_INTERNAL_H_
+#endif  // FDPRESERVE_ANALYSIS_CLOSURE_CLOSURE_INTERNAL_H_
