@@ -1,18 +1,17 @@
 // The companion's findings as one thread and as several write them: the
 // same bytes, drained in blocks or kept whole, from lines kept or read
 // again, and a failed drain ends the run on any number of threads.
-#include "tools/explain/explanation.h"
-
 #include <gtest/gtest.h>
 
 #include <cstddef>
 #include <string>
 #include <vector>
 
+#include "explain/run_internal.h"
+#include "fdpreserve/messages.h"
 #include "support/random_inputs.h"
 #include "support/temp_dir.h"
 #include "support/test_support.h"
-#include "tools/common/messages.h"
 
 namespace {
 
@@ -45,7 +44,7 @@ struct Written {
 
 // The findings of many_findings(), or of the file at `file` read without
 // keeping its lines when it is not null.
-Written run(const ExplainOptions& options, std::size_t threads, bool drain,
+Written run(ExplainOptions options, std::size_t threads, bool drain,
             std::size_t fail_after = static_cast<std::size_t>(-1),
             const char* file = nullptr) {
   ExplainInput input;
@@ -66,7 +65,8 @@ Written run(const ExplainOptions& options, std::size_t threads, bool drain,
     };
   }
   Explanation found;
-  result.message = explain(options, threads, &input, &output, &found);
+  options.threads = threads;
+  result.message = explain_findings(options, &input, &output, &found);
   for (const std::string& block : result.drained) result.text += block;
   result.text += output.text;
   return result;

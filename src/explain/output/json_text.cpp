@@ -1,5 +1,5 @@
 // json_text.cpp: UTF-8 checking, ISO 8859-2 decoding and JSON escaping.
-#include "tools/explain/json_text.h"
+#include "explain/output/json_text.h"
 
 #include <algorithm>
 #include <cstdint>

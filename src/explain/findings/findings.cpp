@@ -1,5 +1,5 @@
 // findings.cpp: asking the analysis about one dependency.
-#include "tools/explain/findings.h"
+#include "explain/findings/findings.h"
 
 #include <algorithm>
 #include <iterator>

@@ -1,7 +1,7 @@
 // text_output.h: where the companion's output goes, in large blocks: to
 // standard output for the program, kept whole for the page.
-#ifndef FDPRESERVE_TOOLS_TEXT_OUTPUT_H_
-#define FDPRESERVE_TOOLS_TEXT_OUTPUT_H_
+#ifndef FDPRESERVE_EXPLAIN_TEXT_OUTPUT_H_
+#define FDPRESERVE_EXPLAIN_TEXT_OUTPUT_H_
 
 #include <cstddef>
 #include <cstdio>
@@ -39,4 +39,4 @@ inline TextOutput standard_output() {
   return output;
 }
 
-#endif  // FDPRESERVE_TOOLS_TEXT_OUTPUT_H_
+#endif  // FDPRESERVE_EXPLAIN_TEXT_OUTPUT_H_

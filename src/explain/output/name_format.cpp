@@ -1,13 +1,13 @@
 // name_format.cpp: names sorted and joined, and tableau symbols.
-#include "tools/explain/name_format.h"
+#include "explain/output/name_format.h"
 
 #include <algorithm>
 #include <charconv>
 #include <utility>
 
+#include "explain/output/json_text.h"
 #include "fdpreserve/lossless_join.h"
 #include "fdpreserve/schema_input.h"
-#include "tools/explain/json_text.h"
 
 std::vector<AttributeId> by_name(const AttributeNames& names,
                                  std::vector<AttributeId> ids) {

@@ -7,13 +7,13 @@
 //   lossless: no
 //   tableau:<TAB>NAME<TAB>NAME...
 //   line L<TAB>SYMBOL<TAB>SYMBOL...
-#ifndef FDPRESERVE_TOOLS_TEXT_WRITER_H_
-#define FDPRESERVE_TOOLS_TEXT_WRITER_H_
+#ifndef FDPRESERVE_EXPLAIN_TEXT_WRITER_H_
+#define FDPRESERVE_EXPLAIN_TEXT_WRITER_H_
 
 #include <vector>
 
-#include "tools/explain/findings_writer.h"
-#include "tools/explain/name_format.h"
+#include "explain/output/findings_writer.h"
+#include "explain/output/name_format.h"
 
 // Appends the tableau lines above ("tableau:" and a line per row) of a
 // final tableau of `input`'s chase.
@@ -43,4 +43,4 @@ class TextWriter : public FindingsWriter {
   const NameOrder* order_;
 };
 
-#endif  // FDPRESERVE_TOOLS_TEXT_WRITER_H_
+#endif  // FDPRESERVE_EXPLAIN_TEXT_WRITER_H_

@@ -1,7 +1,7 @@
 // findings.h: what the companion finds of each dependency, and of the
 // join.
-#ifndef FDPRESERVE_TOOLS_FINDINGS_H_
-#define FDPRESERVE_TOOLS_FINDINGS_H_
+#ifndef FDPRESERVE_EXPLAIN_FINDINGS_H_
+#define FDPRESERVE_EXPLAIN_FINDINGS_H_
 
 #include <cstddef>
 #include <vector>
@@ -49,4 +49,4 @@ struct FormsFinding {
 FormsFinding find_forms(const Decomposition& decomposition,
                         const DependencyList& list);
 
-#endif  // FDPRESERVE_TOOLS_FINDINGS_H_
+#endif  // FDPRESERVE_EXPLAIN_FINDINGS_H_

@@ -5,8 +5,8 @@
 // set, in which every byte is a character. Either way the result is a valid
 // JSON string: quotes, backslashes and control characters (NUL included,
 // and U+007F to U+009F) are escaped, everything else is written as UTF-8.
-#ifndef FDPRESERVE_TOOLS_JSON_TEXT_H_
-#define FDPRESERVE_TOOLS_JSON_TEXT_H_
+#ifndef FDPRESERVE_EXPLAIN_JSON_TEXT_H_
+#define FDPRESERVE_EXPLAIN_JSON_TEXT_H_
 
 #include <string>
 #include <string_view>
@@ -18,4 +18,4 @@ bool is_utf8(std::string_view bytes);
 // Appends `bytes` to *out as a JSON string, quotes included.
 void append_json_string(std::string_view bytes, std::string* out);
 
-#endif  // FDPRESERVE_TOOLS_JSON_TEXT_H_
+#endif  // FDPRESERVE_EXPLAIN_JSON_TEXT_H_

@@ -1,9 +1,9 @@
 // text_writer.cpp: the companion's text output.
-#include "tools/explain/text_writer.h"
+#include "explain/output/text_writer.h"
 
 #include <string>
 
-#include "tools/explain/name_format.h"
+#include "explain/output/name_format.h"
 
 namespace {
 

@@ -2,16 +2,16 @@
 // line number, text, sides, verdict, and either its derivation or its
 // reached and missing names; the lossless-join answer; the counts. Names
 // are JSON strings as json_text.h makes them.
-#ifndef FDPRESERVE_TOOLS_JSON_WRITER_H_
-#define FDPRESERVE_TOOLS_JSON_WRITER_H_
+#ifndef FDPRESERVE_EXPLAIN_JSON_WRITER_H_
+#define FDPRESERVE_EXPLAIN_JSON_WRITER_H_
 
 #include <string>
 #include <vector>
 
+#include "explain/output/findings_writer.h"
+#include "explain/output/name_format.h"
 #include "fdpreserve/attribute_names.h"
 #include "fdpreserve/schema.h"
-#include "tools/explain/findings_writer.h"
-#include "tools/explain/name_format.h"
 
 // Appends the names of `ids` as a JSON list of strings, sorted byte by
 // byte (by `order` when not null).
@@ -46,4 +46,4 @@ class JsonWriter : public FindingsWriter {
   const NameOrder* order_;
 };
 
-#endif  // FDPRESERVE_TOOLS_JSON_WRITER_H_
+#endif  // FDPRESERVE_EXPLAIN_JSON_WRITER_H_

@@ -1,11 +1,11 @@
 // json_writer.cpp: the companion's JSON output.
-#include "tools/explain/json_writer.h"
+#include "explain/output/json_writer.h"
 
 #include <string>
 #include <utility>
 
-#include "tools/explain/json_text.h"
-#include "tools/explain/name_format.h"
+#include "explain/output/json_text.h"
+#include "explain/output/name_format.h"
 
 namespace {
 

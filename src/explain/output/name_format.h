@@ -1,7 +1,7 @@
 // name_format.h: how the companion's outputs show names and tableau
 // symbols.
-#ifndef FDPRESERVE_TOOLS_NAME_FORMAT_H_
-#define FDPRESERVE_TOOLS_NAME_FORMAT_H_
+#ifndef FDPRESERVE_EXPLAIN_NAME_FORMAT_H_
+#define FDPRESERVE_EXPLAIN_NAME_FORMAT_H_
 
 #include <cstdint>
 #include <string>
@@ -61,4 +61,4 @@ void format_symbol(std::uint32_t symbol, std::string* out);
 // "BCNF", "3NF", "2NF" or "1NF".
 const char* form_name(NormalForm form);
 
-#endif  // FDPRESERVE_TOOLS_NAME_FORMAT_H_
+#endif  // FDPRESERVE_EXPLAIN_NAME_FORMAT_H_
