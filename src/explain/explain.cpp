@@ -4,6 +4,7 @@
 
 #include <utility>
 
+#include "explain/findings/forms.h"
 #include "explain/output/json_writer.h"
 #include "explain/output/text_writer.h"
 #include "explain/run_internal.h"

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "explain/findings/chase_beside.h"
+#include "explain/findings/forms.h"
 #include "explain/input/check_unchanged.h"
 #include "explain/input/fetch_lines.h"
 #include "explain/run_internal.h"

@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <iterator>
-#include <set>
 
 Finding lost_finding(Analysis* analysis, const DependencyList& list,
                      std::size_t index) {
@@ -23,18 +22,4 @@ Finding examine(Analysis* analysis, const DependencyList& list,
   finding.preserved = true;
   if (derive) finding.steps = analysis->derivation(index);
   return finding;
-}
-
-FormsFinding find_forms(const Decomposition& decomposition,
-                        const DependencyList& list) {
-  FormsFinding found;
-  std::set<AttributeId> schema;
-  for (std::size_t c = 0; c < component_count(decomposition); ++c) {
-    const AttributeSet component = component_at(decomposition, c);
-    schema.insert(component.begin(), component.end());
-    found.components.push_back(normal_form(ids_of(component), list));
-  }
-  found.schema.assign(schema.begin(), schema.end());
-  found.schema_forms = normal_form(found.schema, list);
-  return found;
 }

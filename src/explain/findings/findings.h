@@ -1,5 +1,5 @@
 // findings.h: what the companion finds of each dependency, and of the
-// join.
+// join (the keys and forms are forms.h).
 #ifndef FDPRESERVE_EXPLAIN_FINDINGS_H_
 #define FDPRESERVE_EXPLAIN_FINDINGS_H_
 
@@ -9,7 +9,6 @@
 #include "fdpreserve/dependency_analysis.h"
 #include "fdpreserve/derivation.h"
 #include "fdpreserve/lossless_join.h"
-#include "fdpreserve/normal_forms.h"
 #include "fdpreserve/schema.h"
 
 // What one dependency's Z is: for a lost one what its left side reaches
@@ -37,16 +36,5 @@ struct JoinFinding {
   LosslessJoin join;
   JoinTableau tableau;
 };
-
-// The keys and normal form of every component, in input order, and the
-// keys of the schema: every name of the components.
-struct FormsFinding {
-  std::vector<RelationForms> components;
-  std::vector<AttributeId> schema;
-  RelationForms schema_forms;
-};
-
-FormsFinding find_forms(const Decomposition& decomposition,
-                        const DependencyList& list);
 
 #endif  // FDPRESERVE_EXPLAIN_FINDINGS_H_

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "explain/findings/findings.h"
+#include "explain/findings/forms.h"
 #include "explain/input/explain_input.h"
 #include "explain/output/name_format.h"
 #include "fdpreserve/explain.h"

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "explain/findings/findings.h"
+#include "explain/findings/forms.h"
 #include "explain/input/explain_input.h"
 #include "fdpreserve/explain.h"
 #include "fdpreserve/repair.h"

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "explain/findings/findings.h"
+#include "explain/findings/forms.h"
 #include "explain/input/explain_input.h"
 #include "explain/output/findings_writer.h"
 #include "explain/output/name_format.h"
