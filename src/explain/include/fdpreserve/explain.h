@@ -32,8 +32,9 @@ struct ExplainOptions {
   // page draws it); no option sets it.
   bool lossless_tableau = false;
   const char* input = nullptr;  // the file or pipe read by run_explain()
-  // The threads the analysis, the findings and the reads run on; 0 is as
-  // many as the machine runs.
+  // The threads the analysis and the findings run on, 0 for as many as
+  // the machine runs; with 1, the chase gets no thread of its own either.
+  // (A file's reads share themselves out as the machine allows.)
   std::size_t threads = 0;
 };
 
@@ -75,8 +76,9 @@ struct ExplainedBytes {
   std::string summary;
 };
 
-// The findings of `bytes`, as the options ask for them, one dependency at
-// a time (never in blocks on threads of their own).
+// The findings of `bytes`, as the options ask for them (`input` and
+// `repair` aside), one dependency at a time: never in blocks on threads
+// of their own.
 ExplainedBytes explain_bytes(std::string_view bytes,
                              const ExplainOptions& options,
                              const SummaryLimits& limits,
