@@ -28,7 +28,7 @@ val bytes_of(const std::string& bytes) {
       .new_(emscripten::typed_memory_view(bytes.size(), bytes.data()));
 }
 
-PageProgress told(val* progress) {
+ExplainProgress told(val* progress) {
   return [progress](const char* phase, std::size_t done, std::size_t of) {
     (*progress)(std::string(phase), static_cast<double>(done),
                 static_cast<double>(of));
@@ -50,20 +50,22 @@ val answer_of(
 }
 
 val analyse(const std::string& bytes, val progress) {
-  const PageResult r = analyse_page_input(bytes, PageLimits(), told(&progress));
+  const ExplainedBytes r =
+      analyse_page_input(bytes, SummaryLimits(), told(&progress));
   return answer_of(
       r.message,
-      {{"json", &r.json}, {"tableau", &r.tableau}, {"summary", &r.summary}});
+      {{"json", &r.output}, {"tableau", &r.tableau}, {"summary", &r.summary}});
 }
 
 val repair(const std::string& bytes, val progress) {
-  const PageRepair r = repair_page_input(bytes, PageLimits(), told(&progress));
+  const RepairedBytes r =
+      repair_page_input(bytes, SummaryLimits(), told(&progress));
   return answer_of(r.message,
                    {{"repaired", &r.repaired}, {"summary", &r.summary}});
 }
 
 val forms(const std::string& bytes, val progress) {
-  const PageForms r = forms_page_input(bytes, told(&progress));
+  const FormsOfBytes r = forms_page_input(bytes, told(&progress));
   return answer_of(r.message, {{"summary", &r.summary}});
 }
 

@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <thread>
 
+#include "fdpreserve/messages.h"
 #include "tools/common/exit_status.h"
-#include "tools/common/messages.h"
 
 // Says that memory ran out and ends the run at once, with nothing more
 // written anywhere (a report keeps the lines already copied and gets no

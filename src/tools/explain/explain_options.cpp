@@ -4,11 +4,11 @@
 #include <getopt.h>
 
 #include <cstdio>
+#include <cstring>
 #include <string>
 
+#include "fdpreserve/messages.h"
 #include "tools/common/exit_status.h"
-#include "tools/common/messages.h"
-#include "tools/explain/text_output.h"
 
 namespace {
 
@@ -23,9 +23,11 @@ int fail(const char* message) {
 
 // Prints `text` and gives the status of a run that only wrote it.
 int print(const char* text) {
-  TextOutput out = standard_output();
-  out.text += text;
-  return out.finish() ? kStatusAllPreserved : fail(kOutputNotWritten);
+  const std::size_t size = std::strlen(text);
+  const bool written = std::fwrite(text, 1, size, stdout) == size;
+  return written && std::fflush(stdout) == 0 && !std::ferror(stdout)
+             ? kStatusAllPreserved
+             : fail(kOutputNotWritten);
 }
 
 constexpr const char kHelp[] =

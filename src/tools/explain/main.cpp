@@ -32,47 +32,28 @@
 // 1 when one or more are not, 2 for any trouble, with the message
 // fdpreserve gives for it, or a usage line for a wrong option.
 
-#include <cstddef>
 #include <cstdio>
 #include <new>
 
+#include "fdpreserve/explain.h"
 #include "tools/common/exit_status.h"
-#include "tools/common/messages.h"
 #include "tools/common/out_of_memory.h"
 #include "tools/common/standard_descriptors.h"
-#include "tools/explain/explain_input.h"
 #include "tools/explain/explain_options.h"
-#include "tools/explain/explanation.h"
-#include "tools/explain/text_output.h"
 
 int main(int argc, char** argv) {
   keep_standard_descriptors();
   std::set_new_handler(report_out_of_memory);
+  // The analysis tests the whole list on as many threads as the machine
+  // runs (the options' threads left at 0).
   ExplainOptions options;
   if (int status = parse_explain_options(argc, argv, &options); status >= 0) {
     return status;
   }
-  ExplainInput input;
-  // Only the plain text needs no more than the lost lines.
-  const bool keep_lines = options.why || options.json || options.repair;
-  const char* message = read_explain_input(options.input, keep_lines, &input);
-  // The analysis tests the whole list on as many threads as the machine
-  // runs.
-  constexpr std::size_t kThreads = 0;
-  TextOutput output = standard_output();
-  bool all_preserved = false;
-  if (message == nullptr && options.repair) {
-    Repair plan;
-    message = repair(input, kThreads, &output, &plan);
-    all_preserved = plan.unrepairable == 0;
-  } else if (message == nullptr) {
-    Explanation found;
-    message = explain(options, kThreads, &input, &output, &found);
-    all_preserved = found.preserved == found.total;
-  }
-  if (message != nullptr) {
-    std::fputs(message, stderr);
+  const ExplainRun run = run_explain(options);
+  if (run.message != nullptr) {
+    std::fputs(run.message, stderr);
     return kStatusTrouble;
   }
-  return all_preserved ? kStatusAllPreserved : kStatusSomeLost;
+  return run.all_preserved ? kStatusAllPreserved : kStatusSomeLost;
 }

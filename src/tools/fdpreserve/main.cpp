@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "fdpreserve/dependency_analysis.h"
+#include "fdpreserve/messages.h"
 #include "fdpreserve/schema_input.h"
 #include "tools/common/exit_status.h"
-#include "tools/common/messages.h"
 #include "tools/common/out_of_memory.h"
 #include "tools/common/standard_descriptors.h"
 #include "tools/fdpreserve/report_writer.h"

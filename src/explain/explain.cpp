@@ -1,0 +1,124 @@
+// explain.cpp: the door's calls: each reads its input, runs the findings
+// or the repair over it, and gives back what came of it.
+#include "fdpreserve/explain.h"
+
+#include <utility>
+
+#include "explain/findings/forms.h"
+#include "explain/output/json_writer.h"
+#include "explain/output/text_writer.h"
+#include "explain/run_internal.h"
+#include "explain/summary/page_summary.h"
+
+namespace {
+
+void tell(const ExplainProgress& progress, const char* phase, std::size_t done,
+          std::size_t of) {
+  if (progress) progress(phase, done, of);
+}
+
+// Reads `bytes` into *input, telling `progress` the run's `phase` first;
+// false, with *message set, when that fails.
+bool read_bytes(std::string_view bytes, const char* phase,
+                const ExplainProgress& progress, ExplainInput* input,
+                std::string* message) {
+  tell(progress, phase, 0, 0);
+  if (const char* trouble = read_explain_bytes(bytes, input)) {
+    *message = trouble;
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+ExplainRun run_explain(const ExplainOptions& options) {
+  ExplainRun run;
+  ExplainInput input;
+  // Only the plain text needs no more than the lost lines.
+  const bool keep_lines = options.why || options.json || options.repair;
+  run.message = read_explain_input(options.input, keep_lines, &input);
+  if (run.message != nullptr) return run;
+  TextOutput output = standard_output();
+  if (options.repair) {
+    Repair plan;
+    run.message = explain_repair(input, options.threads, &output, &plan);
+    run.all_preserved = plan.unrepairable == 0;
+  } else {
+    Explanation found;
+    run.message = explain_findings(options, &input, &output, &found);
+    run.all_preserved = found.preserved == found.total;
+  }
+  return run;
+}
+
+ExplainedBytes explain_bytes(std::string_view bytes,
+                             const ExplainOptions& options,
+                             const SummaryLimits& limits,
+                             const ExplainProgress& progress) {
+  ExplainedBytes result;
+  ExplainInput input;
+  if (!read_bytes(bytes, "reading", progress, &input, &result.message)) {
+    return result;
+  }
+  // The findings as the options ask; the first of them also as the JSON
+  // document writes each one, for the summary's rows.
+  tell(progress, "testing", 0, 0);
+  TextOutput output;
+  std::string rows;
+  JsonWriter row_writer;
+  const FindingSink examined = [&](std::size_t index, const Finding& finding,
+                                   std::size_t done, std::size_t of) {
+    if (done <= limits.dependencies) {
+      row_writer.dependency(input, index, finding, &rows);
+    }
+    if (done == of || done % 1024 == 0) tell(progress, "deriving", done, of);
+    if (done == of) tell(progress, "chasing", 0, 0);
+  };
+  Explanation found;
+  if (const char* message =
+          explain_findings(options, &input, &output, &found, examined)) {
+    result.message = message;
+    return result;
+  }
+  append_findings_summary(input, found.preserved, found.total, rows,
+                          found.join_asked ? &found.join : nullptr, limits,
+                          &result.summary);
+  format_tableau_text(input, found.join.tableau, &result.tableau);
+  result.output = std::move(output.text);
+  return result;
+}
+
+RepairedBytes repair_bytes(std::string_view bytes,
+                           const ExplainOptions& options,
+                           const SummaryLimits& limits,
+                           const ExplainProgress& progress) {
+  RepairedBytes result;
+  ExplainInput input;
+  if (!read_bytes(bytes, "repairing", progress, &input, &result.message)) {
+    return result;
+  }
+  TextOutput repaired;
+  Repair plan;
+  if (const char* message =
+          explain_repair(input, options.threads, &repaired, &plan)) {
+    result.message = message;
+    return result;
+  }
+  append_repair_summary(input, plan, limits, &result.summary);
+  result.repaired = std::move(repaired.text);
+  return result;
+}
+
+FormsOfBytes forms_of_bytes(std::string_view bytes,
+                            const ExplainProgress& progress) {
+  FormsOfBytes result;
+  ExplainInput input;
+  if (!read_bytes(bytes, "forms", progress, &input, &result.message)) {
+    return result;
+  }
+  const FormsFinding forms =
+      find_forms(input.schema.decomposition, input.schema.dependencies);
+  append_forms_summary(forms, input, &result.summary);
+  return result;
+}

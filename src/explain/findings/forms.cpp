@@ -1,0 +1,18 @@
+// forms.cpp: asking the analysis about every component and the schema.
+#include "explain/findings/forms.h"
+
+#include <set>
+
+FormsFinding find_forms(const Decomposition& decomposition,
+                        const DependencyList& list) {
+  FormsFinding found;
+  std::set<AttributeId> schema;
+  for (std::size_t c = 0; c < component_count(decomposition); ++c) {
+    const AttributeSet component = component_at(decomposition, c);
+    schema.insert(component.begin(), component.end());
+    found.components.push_back(normal_form(ids_of(component), list));
+  }
+  found.schema.assign(schema.begin(), schema.end());
+  found.schema_forms = normal_form(found.schema, list);
+  return found;
+}

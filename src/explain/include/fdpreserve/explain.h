@@ -1,0 +1,108 @@
+// explain.h: the companion, fdpreserve-explain, as calls: which
+// dependencies of an input its decomposition loses and why, how each
+// preserved one is derived, whether the join is lossless, the keys and
+// normal forms of the components, or the input repaired.
+//
+// In: the options of one run, and its input: the file or pipe they name,
+// or bytes in memory, read exactly as fdpreserve reads a file of them.
+// Out: the bytes fdpreserve-explain writes, to standard output or into a
+// string, and what they came to. Trouble is given back as the message the
+// program gives for it (fdpreserve/messages.h), never printed: nothing
+// here ends the run or picks an exit status. A file that is read again
+// (for the lines shown, or to check it) must still hold the very lines
+// first read, and must not have been written to since; else the answer is
+// the read failure. Running out of memory is the caller's: the program's
+// new-handler ends the run, the page catches std::bad_alloc.
+#ifndef FDPRESERVE_EXPLAIN_H_
+#define FDPRESERVE_EXPLAIN_H_
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
+// What one run is asked to do: every knob of the companion.
+struct ExplainOptions {
+  bool why = false;           // a derivation for every preserved dependency
+  bool json = false;          // one JSON document instead of the text
+  bool repair = false;        // a repaired input instead of the findings
+  bool lossless = false;      // whether the join of the components is lossless
+  bool normal_forms = false;  // the keys and normal form of every component
+  // Keep the chase's final tableau when the join is lossless too (the
+  // page draws it); no option sets it.
+  bool lossless_tableau = false;
+  const char* input = nullptr;  // the file or pipe read by run_explain()
+  // The threads the analysis and the findings run on, 0 for as many as
+  // the machine runs; with 1, the chase gets no thread of its own either.
+  // (A file's reads share themselves out as the machine allows.)
+  std::size_t threads = 0;
+};
+
+// What a run came to: the message of the trouble met, or nullptr; and,
+// when there was none, whether every dependency is preserved (with
+// `repair`: whether the repaired input preserves every one).
+struct ExplainRun {
+  const char* message = nullptr;
+  bool all_preserved = false;
+};
+
+// The run of fdpreserve-explain on options.input, written to standard
+// output in large blocks as it goes: the findings, or with `repair` the
+// repaired input.
+ExplainRun run_explain(const ExplainOptions& options);
+
+// The runs on bytes, for the page. Each tells `progress` what it is doing:
+// a phase ("reading", "testing", "deriving", "chasing", "repairing",
+// "forms") and, while deriving, how many dependencies of how many are
+// done. Each gives a summary for drawing: a UTF-8 JSON document that holds
+// at most `SummaryLimits` of each list and says how long each list is in
+// all. On trouble only `message` is set.
+using ExplainProgress =
+    std::function<void(const char* phase, std::size_t done, std::size_t of)>;
+
+struct SummaryLimits {
+  std::size_t dependencies = 1000;
+  std::size_t components = 1000;
+  std::size_t tableau_rows = 200;
+  std::size_t tableau_columns = 60;
+};
+
+struct ExplainedBytes {
+  std::string message;  // the message of the trouble met, or empty
+  std::string output;   // what fdpreserve-explain writes with these options
+  std::string tableau;  // the chase's final tableau, a tab-separated line a row
+  // The verdict, the counts, the components, the first findings as the
+  // JSON document writes them, and the join with its tableau.
+  std::string summary;
+};
+
+// The findings of `bytes`, as the options ask for them (`input` and
+// `repair` aside), one dependency at a time: never in blocks on threads
+// of their own.
+ExplainedBytes explain_bytes(std::string_view bytes,
+                             const ExplainOptions& options,
+                             const SummaryLimits& limits,
+                             const ExplainProgress& progress);
+
+struct RepairedBytes {
+  std::string message;   // as above
+  std::string repaired;  // what `fdpreserve-explain --repair` writes
+  std::string summary;   // the components added
+};
+
+RepairedBytes repair_bytes(std::string_view bytes,
+                           const ExplainOptions& options,
+                           const SummaryLimits& limits,
+                           const ExplainProgress& progress);
+
+struct FormsOfBytes {
+  std::string message;  // as above
+  // The members of `fdpreserve-explain --json --normal-forms` for the keys
+  // and forms, in one JSON object.
+  std::string summary;
+};
+
+FormsOfBytes forms_of_bytes(std::string_view bytes,
+                            const ExplainProgress& progress);
+
+#endif  // FDPRESERVE_EXPLAIN_H_

@@ -1,0 +1,42 @@
+// findings_writer.h: the shape shared by the companion's two outputs, the
+// text and the JSON document, and the one a run's options ask for.
+//
+// A run hands the writer the findings in order: begin(), then dependency()
+// for each dependency examined (for a plain text of a large file, only the
+// lost ones), then end(). Each appends its bytes to *out, which the run
+// writes out as it grows.
+#ifndef FDPRESERVE_EXPLAIN_FINDINGS_WRITER_H_
+#define FDPRESERVE_EXPLAIN_FINDINGS_WRITER_H_
+
+#include <cstddef>
+#include <memory>
+#include <string>
+
+#include "explain/findings/findings.h"
+#include "explain/findings/forms.h"
+#include "explain/input/explain_input.h"
+#include "explain/output/name_format.h"
+#include "fdpreserve/explain.h"
+
+class FindingsWriter {
+ public:
+  virtual ~FindingsWriter() = default;
+
+  virtual void begin(std::string* out) = 0;
+  // Dependency `index` of `input` and what was found of it.
+  virtual void dependency(const ExplainInput& input, std::size_t index,
+                          const Finding& finding, std::string* out) = 0;
+  // The counts, and the join's answer and the normal forms when they
+  // were asked (else null).
+  virtual void end(const ExplainInput& input, const JoinFinding* join,
+                   const FormsFinding* forms, std::size_t preserved,
+                   std::size_t total, std::string* out) = 0;
+};
+
+// The JSON writer with `options.json`, else the text; it goes on after
+// `written` dependencies another wrote. With `order`, which must outlive
+// the writer, names sort by it.
+std::unique_ptr<FindingsWriter> make_findings_writer(
+    const ExplainOptions& options, std::size_t written, const NameOrder* order);
+
+#endif  // FDPRESERVE_EXPLAIN_FINDINGS_WRITER_H_

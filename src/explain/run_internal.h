@@ -1,0 +1,43 @@
+// run_internal.h: the companion's two runs over an input read, to any
+// TextOutput: the findings (text or JSON) and the repaired input. The
+// door's calls are these runs on the input they read; tests drive them
+// with outputs of their own. Each gives back what it found and, on
+// trouble, the message to give (else nullptr); neither prints anything of
+// its own nor ends the run.
+#ifndef FDPRESERVE_EXPLAIN_RUN_INTERNAL_H_
+#define FDPRESERVE_EXPLAIN_RUN_INTERNAL_H_
+
+#include <cstddef>
+
+#include "explain/findings/findings.h"
+#include "explain/input/explain_input.h"
+#include "explain/input/read_input.h"
+#include "explain/output/text_output.h"
+#include "explain/write/write_findings.h"
+#include "fdpreserve/explain.h"
+#include "fdpreserve/repair.h"
+
+// What the findings came to.
+struct Explanation {
+  std::size_t preserved = 0;
+  std::size_t total = 0;
+  // Whether the join was chased (--json, --lossless), and its answer.
+  bool join_asked = false;
+  JoinFinding join;
+};
+
+// The text or the JSON document, one dependency at a time, in one pass:
+// the analysis (with the chase beside it when asked), for an input read
+// without its lines the lost dependencies found beside the check of the
+// file and their lines fetched, then the findings written, the join's
+// answer and the forms. The analysis runs on options.threads threads.
+const char* explain_findings(const ExplainOptions& options, ExplainInput* input,
+                             TextOutput* output, Explanation* found,
+                             const FindingSink& examined = {});
+
+// The input with the components that repair it; *plan is set to the
+// components added, in the order written.
+const char* explain_repair(const ExplainInput& input, std::size_t threads,
+                           TextOutput* output, Repair* plan);
+
+#endif  // FDPRESERVE_EXPLAIN_RUN_INTERNAL_H_
