@@ -15,7 +15,8 @@ import sys
 
 # The modules. A module's doors are its include/fdpreserve/*.h, included
 # as "fdpreserve/NAME.h"; every other header of a module is its own.
-MODULES = ["src/util", "src/schema", "src/analysis", "src/explain", "src/tools"]
+MODULES = ["src/util", "src/schema", "src/analysis", "src/messages",
+           "src/explain", "src/tools"]
 
 # The folders whose files are read. web/ is outside every module.
 SCANNED = ["src", "tests", "bench", "fuzz", "web"]
@@ -25,13 +26,20 @@ SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 # *_internal.h headers, by their path from src/ ("schema/x_internal.h").
 MAY_INCLUDE_INTERNAL = ["tests", "bench", "fuzz"]
 
+# The programs have no door: their own pieces (the report writer, the end
+# of a run out of memory) are tested where they stand, by their path from
+# src/, from the folder of tests that mirrors them.
+PROGRAM_TESTS = {"tests/tools": "src/tools"}
+
 # Which modules each module needs: it includes their doors and no other's.
 NEEDS = {
     "src/util": [],
     "src/schema": ["src/util"],
     "src/analysis": ["src/schema", "src/util"],
-    "src/explain": ["src/analysis", "src/schema", "src/util"],
-    "src/tools": ["src/explain", "src/analysis", "src/schema", "src/util"],
+    "src/messages": [],
+    "src/explain": ["src/analysis", "src/messages", "src/schema", "src/util"],
+    "src/tools": ["src/explain", "src/analysis", "src/messages", "src/schema",
+                  "src/util"],
 }
 
 # The rooms: files under the folders on the left never include a header
@@ -97,7 +105,10 @@ def offences(root, includer, name, target):
                         and name == target[len("src/"):]
                         and any(under(includer, f)
                                 for f in MAY_INCLUDE_INTERNAL))
-            if not internal:
+            program = any(under(includer, tests) and module == src
+                          and name == target[len("src/"):]
+                          for tests, src in PROGRAM_TESTS.items())
+            if not internal and not program:
                 found.append(f"{target} is not a door of {module}")
         if home is not None and module not in NEEDS[home]:
             found.append(f"{home} does not need {module}")

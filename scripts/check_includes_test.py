@@ -46,6 +46,7 @@ CLEAN = {
                                '#include "reference.h"\n'
                                '#include "analysis/preservation/tuning_internal.h"\n'
                                '#include "schema/lists_internal.h"\n',
+    "tests/tools/messages_test.cpp": '#include "tools/common/messages.h"\n',
     "bench/bench.cpp": '#include "schema/lists_internal.h"\n',
     "fuzz/fuzz.cpp": '#include "fdpreserve/schema.h"\n',
     "web/src/page.h": "",
@@ -105,6 +106,9 @@ class CheckIncludesTest(unittest.TestCase):
              'src/analysis/index/index.cpp:1: #include "../preservation/checker.h": '
              "files of src/analysis/closure, src/analysis/index never include "
              "from src/analysis/preservation"),
+            ("tests/analysis/test.cpp", '#include "tools/common/messages.h"\n',
+             'tests/analysis/test.cpp:1: #include "tools/common/messages.h": '
+             "src/tools/common/messages.h is not a door of src/tools"),
             ("src/util/mask.cpp", '#include "fdpreserve/schema.h"\n',
              'src/util/mask.cpp:1: #include "fdpreserve/schema.h": '
              "src/util does not need src/schema"),

@@ -56,8 +56,7 @@ ReorderedLists reorder(const Decomposition& decomposition,
     SchemaListsInternal::ends(&list).push_back(
         static_cast<std::uint32_t>(list_ids.size()));
     if (left.size() >= SchemaLists::kLongLeft) {
-      SchemaListsInternal::left_sizes(&list).push_back(
-          SchemaLists::kLongLeft);
+      SchemaListsInternal::left_sizes(&list).push_back(SchemaLists::kLongLeft);
       SchemaListsInternal::long_lefts(&list).emplace_back(
           static_cast<std::uint32_t>(k),
           static_cast<std::uint32_t>(left.size()));

@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "support/random_inputs.h"
 #include "reference_normal_forms.h"
+#include "support/random_inputs.h"
 #include "support/test_support.h"
 
 namespace {
