@@ -66,6 +66,46 @@ bool CountingClosure::reaches_whole(AttributeSet target, std::size_t position,
   return true;
 }
 
+inline std::uint32_t& CountingClosure::long_count(std::uint32_t d) {
+  const LongLefts& long_lefts = SchemaLists::long_lefts(index_.dependencies());
+  const auto i = static_cast<std::uint32_t>(index_.adding_dependency(d));
+  const auto at =
+      std::lower_bound(long_lefts.begin(), long_lefts.end(),
+                       std::pair<std::uint32_t, std::uint32_t>(i, 0));
+  const auto slot = static_cast<std::size_t>(at - long_lefts.begin());
+  if (long_missing_.empty()) long_missing_.assign(long_lefts.size(), 0);
+  std::uint32_t& count = long_missing_[slot];
+  if (count == 0) {
+    count = at->second;
+    long_touched_.push_back(static_cast<std::uint32_t>(slot));
+  }
+  return count;
+}
+
+inline bool CountingClosure::counts_down(std::uint32_t d,
+                                         const std::uint8_t* left_sizes,
+                                         std::size_t touched_limit) {
+  if (left_sizes[d] == 1) return true;
+  std::uint8_t* missing = missing_.get();
+  std::uint8_t m = missing[d];
+  if (m == 0) {
+    // Met for the first time.
+    m = left_sizes[d];
+    if (touched_.size() < touched_limit) {
+      touched_.push_back(d);
+    } else {
+      touched_all_ = true;
+    }
+    if (m == SchemaLists::kLongLeft) {
+      missing[d] = kLongMissing;
+      m = kLongMissing;
+    }
+  }
+  if (m == kLongMissing) return --long_count(d) == 0;
+  missing[d] = static_cast<std::uint8_t>(m - 1);
+  return m == 1;
+}
+
 bool CountingClosure::close(AttributeSet target, const Mask* seed,
                             std::size_t position, std::size_t budget,
                             Mask* result, std::size_t* covered_out) {
@@ -143,25 +183,7 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
   };
   if (covered == reachable) return true;
   const std::uint8_t* left_sizes = index_.adding_left_sizes();
-  std::uint8_t* missing = missing_.get();
   const std::size_t touched_limit = this->touched_limit();
-  // The count of a long left side, kept apart at its place among the
-  // list's long left sides.
-  const LongLefts& long_lefts = SchemaLists::long_lefts(list);
-  auto long_count = [&](std::uint32_t d) -> std::uint32_t& {
-    const auto i = static_cast<std::uint32_t>(index_.adding_dependency(d));
-    const auto at =
-        std::lower_bound(long_lefts.begin(), long_lefts.end(),
-                         std::pair<std::uint32_t, std::uint32_t>(i, 0));
-    const auto slot = static_cast<std::size_t>(at - long_lefts.begin());
-    if (long_missing_.empty()) long_missing_.assign(long_lefts.size(), 0);
-    std::uint32_t& count = long_missing_[slot];
-    if (count == 0) {
-      count = at->second;
-      long_touched_.push_back(static_cast<std::uint32_t>(slot));
-    }
-    return count;
-  };
   for (std::uint32_t d : index_.empty_left()) fire(d);
   // A dependency can fire only once the closure holds as many names as its
   // left side. An attribute's list, smallest left sides first, is walked
@@ -209,32 +231,7 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
       if (right != AnalysisIndex::kManyRight && in_closure_[right] == stamp) {
         continue;
       }
-      // A left side of one attribute fires at once, with no count kept
-      // (so that its byte, and perhaps its page, is never touched).
-      bool fires = left_sizes[d] == 1;
-      if (!fires) {
-        std::uint8_t m = missing[d];
-        if (m == 0) {
-          // Met for the first time.
-          m = left_sizes[d];
-          if (touched_.size() < touched_limit) {
-            touched_.push_back(d);
-          } else {
-            touched_all_ = true;
-          }
-          if (m == SchemaLists::kLongLeft) {
-            missing[d] = kLongMissing;
-            m = kLongMissing;
-          }
-        }
-        if (m == kLongMissing) {
-          fires = --long_count(d) == 0;
-        } else {
-          missing[d] = static_cast<std::uint8_t>(m - 1);
-          fires = m == 1;
-        }
-      }
-      if (fires) {
+      if (counts_down(d, left_sizes, touched_limit)) {
         fire(d);
         if (covered == reachable) {
           const std::size_t walked =

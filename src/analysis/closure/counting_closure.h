@@ -76,6 +76,15 @@ class CountingClosure {
   void allocate();
   // Clears what the last closure left in missing_.
   void clear_missing();
+  // Counts down adding dependency `d`, met once more by a name the closure
+  // holds: true when that was the last name of its left side missing, so
+  // that it fires. A left side of one name fires at once, with no count
+  // kept (so that its byte, and perhaps its page, is never touched).
+  bool counts_down(std::uint32_t d, const std::uint8_t* left_sizes,
+                   std::size_t touched_limit);
+  // The count of a long left side, kept apart at its place among the
+  // list's long left sides; set from the left side's size when first met.
+  std::uint32_t& long_count(std::uint32_t d);
 
   const AnalysisIndex& index_;
   std::uint32_t stamp_;
