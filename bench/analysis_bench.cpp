@@ -15,6 +15,8 @@
 #include "reference_analysis.h"
 #include "shapes/shapes.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 SchemaInput parse(const std::string& text) {
@@ -120,5 +122,7 @@ BENCHMARK(BM_ChaseNearComponents)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace fdpreserve::internal
 
 BENCHMARK_MAIN();

@@ -7,6 +7,8 @@
 #include "fdpreserve/dependency_analysis.h"
 #include "fdpreserve/schema_input.h"
 
+using namespace fdpreserve;
+
 int main(int argc, char** argv) {
   if (argc < 2) return 1;
   std::ifstream in(argv[1], std::ios::binary);

@@ -10,6 +10,8 @@
 #include "fdpreserve/normal_forms.h"
 #include "fdpreserve/schema_input.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 SchemaInput read(const std::string& text) {
@@ -90,3 +92,5 @@ BENCHMARK(BM_WideSchemaKeys)
     ->Unit(benchmark::kMillisecond);
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

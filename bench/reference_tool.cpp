@@ -6,6 +6,9 @@
 #include "fdpreserve/schema_input.h"
 #include "reference_analysis.h"
 
+using namespace fdpreserve;
+using namespace fdpreserve::internal;
+
 int main(int argc, char** argv) {
   if (argc < 3) return 1;
   std::ifstream in(argv[1], std::ios::binary);

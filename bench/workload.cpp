@@ -17,6 +17,9 @@
 
 #include "shapes/shapes.h"
 
+using namespace fdpreserve;
+using namespace fdpreserve::internal;
+
 int main(int argc, char** argv) {
   std::string kind = argc > 1 ? argv[1] : "";
   auto arg = [&](int i, long fallback) {

@@ -47,6 +47,8 @@
 #include "reordered_lists.h"
 #include "shapes/shapes.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 void check(bool ok) {
@@ -239,6 +241,11 @@ void check_input(const std::string& input) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal
+
+using namespace fdpreserve;
+using namespace fdpreserve::internal;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
                                       std::size_t size) {

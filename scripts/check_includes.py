@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Checks the rule of the rooms: reads every #include "..." of src/, tests/,
 bench/, fuzz/ and web/ and prints one line per include that breaks a rule
-below (file:line: what it includes and why it may not). Exits 1 when there
-is any, 0 when there is none. src/README.md says the same in words.
+below (file:line: what it includes and why it may not), and one line per
+header of src/ whose first namespace is not its own (a door's is
+`fdpreserve`, every other header's `fdpreserve::internal`). Exits 1 when
+there is any, 0 when there is none. src/README.md says the same in words.
 
     scripts/check_includes.py [--root DIR]
 """
@@ -59,6 +61,12 @@ NEVER = [
 SEARCH = ["src", "tests", "tests/reference", "tests/support"]
 
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
+
+# The namespace a header of src/ opens first: the doors' own, or the inner
+# one of everything else.
+DOOR_NAMESPACE = "fdpreserve"
+INNER_NAMESPACE = "fdpreserve::internal"
+NAMESPACE = re.compile(r"^namespace\s+([\w:]+)\s*\{")
 
 
 def under(path, folder):
@@ -131,6 +139,29 @@ def sources(root):
                     yield os.path.relpath(path, root).replace(os.sep, "/")
 
 
+def namespace_offence(root, header):
+    """The line for `header` of src/ when its first namespace is not its
+    own, or when it declares something outside any namespace."""
+    module = module_of(header)
+    if module is None or not header.endswith((".h", ".hpp")):
+        return None
+    want = DOOR_NAMESPACE if is_door(header, module) else INNER_NAMESPACE
+    with open(os.path.join(root, header), encoding="utf-8",
+              errors="replace") as f:
+        for number, line in enumerate(f, 1):
+            match = NAMESPACE.match(line)
+            if match:
+                if match.group(1) == want:
+                    return None
+                return (f"{header}:{number}: namespace {match.group(1)}: "
+                        f"the first namespace of this header is {want}")
+            text = line.strip()
+            if text and not text.startswith(("#", "//")):
+                return (f"{header}:{number}: declares outside namespace "
+                        f"{want}")
+    return None
+
+
 def check(root):
     lines = []
     for includer in sources(root):
@@ -147,6 +178,9 @@ def check(root):
                 for why in offences(root, includer, name, target):
                     lines.append(f'{includer}:{number}: #include "{name}": '
                                  f"{why}")
+        offence = namespace_offence(root, includer)
+        if offence:
+            lines.append(offence)
     return lines
 
 
@@ -159,8 +193,8 @@ def main():
     for line in lines:
         print(line)
     if lines:
-        print(f"{len(lines)} includes break the rule of the rooms "
-              "(see src/README.md)")
+        print(f"{len(lines)} includes or namespaces break the rule of the "
+              "rooms (see src/README.md)")
         return 1
     return 0
 

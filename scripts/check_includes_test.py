@@ -14,9 +14,13 @@ SCRIPT = os.path.join(os.path.dirname(os.path.abspath(__file__)),
 # the tests by their path from src/, the rooms' own headers among
 # themselves, and headers outside the modules.
 CLEAN = {
-    "src/util/include/fdpreserve/bit_mask.h": "",
+    "src/util/include/fdpreserve/bit_mask.h": "#ifndef MASK_H_\n"
+                                              "namespace fdpreserve {\n"
+                                              "namespace internal {}\n}\n",
     "src/schema/include/fdpreserve/schema.h": '#include "fdpreserve/bit_mask.h"\n',
-    "src/schema/lists_internal.h": "",
+    "src/schema/lists_internal.h": "// The lists.\n#include <vector>\n\n"
+                                   "namespace fdpreserve::internal {\n"
+                                   "class Lists;\n}\n",
     "src/schema/line_reader.h": "",
     "src/schema/reader.cpp": '#include "schema/line_reader.h"\n'
                              '#include "line_reader.h"\n'
@@ -112,6 +116,27 @@ class CheckIncludesTest(unittest.TestCase):
             ("src/util/mask.cpp", '#include "fdpreserve/schema.h"\n',
              'src/util/mask.cpp:1: #include "fdpreserve/schema.h": '
              "src/util does not need src/schema"),
+        ]
+        for path, text, want in cases:
+            with self.subTest(path=path, text=text):
+                tree = dict(CLEAN)
+                tree[path] = text
+                self.assertEqual(run(tree), (1, [want]))
+
+    def test_each_header_of_src_opens_its_own_namespace_first(self):
+        cases = [
+            # header, its text, the line the script must print
+            ("src/schema/include/fdpreserve/schema.h",
+             "namespace fdpreserve::internal {\n}\n",
+             "src/schema/include/fdpreserve/schema.h:1: namespace "
+             "fdpreserve::internal: the first namespace of this header is "
+             "fdpreserve"),
+            ("src/analysis/chase/chase.h", "// Rows.\nnamespace fdpreserve {\n}\n",
+             "src/analysis/chase/chase.h:2: namespace fdpreserve: the first "
+             "namespace of this header is fdpreserve::internal"),
+            ("src/tools/common/messages.h", "#pragma once\nint status();\n",
+             "src/tools/common/messages.h:2: declares outside namespace "
+             "fdpreserve::internal"),
         ]
         for path, text, want in cases:
             with self.subTest(path=path, text=text):

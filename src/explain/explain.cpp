@@ -10,6 +10,26 @@
 #include "explain/run_internal.h"
 #include "explain/summary/page_summary.h"
 
+namespace fdpreserve {
+
+using internal::append_findings_summary;
+using internal::append_forms_summary;
+using internal::append_repair_summary;
+using internal::explain_findings;
+using internal::explain_repair;
+using internal::ExplainInput;
+using internal::Explanation;
+using internal::find_forms;
+using internal::Finding;
+using internal::FindingSink;
+using internal::format_tableau_text;
+using internal::FormsFinding;
+using internal::JsonWriter;
+using internal::read_explain_bytes;
+using internal::read_explain_input;
+using internal::standard_output;
+using internal::TextOutput;
+
 namespace {
 
 void tell(const ExplainProgress& progress, const char* phase, std::size_t done,
@@ -122,3 +142,5 @@ FormsOfBytes forms_of_bytes(std::string_view bytes,
   append_forms_summary(forms, input, &result.summary);
   return result;
 }
+
+}  // namespace fdpreserve

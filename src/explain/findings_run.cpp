@@ -11,6 +11,8 @@
 #include "fdpreserve/dependency_analysis.h"
 #include "fdpreserve/messages.h"
 
+namespace fdpreserve::internal {
+
 const char* explain_findings(const ExplainOptions& options, ExplainInput* input,
                              TextOutput* output, Explanation* found,
                              const FindingSink& examined) {
@@ -55,3 +57,5 @@ const char* explain_findings(const ExplainOptions& options, ExplainInput* input,
   found->total = write.total();
   return nullptr;
 }
+
+}  // namespace fdpreserve::internal

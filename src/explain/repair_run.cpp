@@ -9,6 +9,8 @@
 #include "fdpreserve/messages.h"
 #include "fdpreserve/name_lists.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // Appends a line as read, or, when the reader would not give back the same
@@ -64,3 +66,5 @@ const char* explain_repair(const ExplainInput& input, std::size_t threads,
   if (!output->finish()) return kOutputNotWritten;
   return nullptr;
 }
+
+}  // namespace fdpreserve::internal

@@ -17,6 +17,8 @@
 #include "fdpreserve/explain.h"
 #include "fdpreserve/repair.h"
 
+namespace fdpreserve::internal {
+
 // What the findings came to.
 struct Explanation {
   std::size_t preserved = 0;
@@ -39,5 +41,7 @@ const char* explain_findings(const ExplainOptions& options, ExplainInput* input,
 // components added, in the order written.
 const char* explain_repair(const ExplainInput& input, std::size_t threads,
                            TextOutput* output, Repair* plan);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_EXPLAIN_RUN_INTERNAL_H_

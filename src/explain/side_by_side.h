@@ -5,6 +5,8 @@
 #include <system_error>
 #include <thread>
 
+namespace fdpreserve::internal {
+
 // Runs `first` on a thread of its own beside `second` on this one, or both
 // here, `first` first, when no thread can be started; returns once both
 // are done.
@@ -21,5 +23,7 @@ void side_by_side(First first, Second second) {
   second();
   beside.join();
 }
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_EXPLAIN_SIDE_BY_SIDE_H_

@@ -7,6 +7,12 @@
 
 #include "schema/name_table_internal.h"
 
+namespace fdpreserve {
+
+using internal::name_hash;
+using internal::name_head;
+using internal::NameTableInternal;
+
 namespace {
 
 std::uint64_t slot_of(std::uint32_t hash, AttributeId id) {
@@ -65,3 +71,5 @@ AttributeId AttributeNames::add(std::string_view name, std::uint64_t hash,
   if (count() * 2 > slots_.size()) rehash(slots_.size() * 2);
   return id;
 }
+
+}  // namespace fdpreserve

@@ -1,6 +1,8 @@
 // block_queue.cpp: the blocks waiting, and the spare ones.
 #include "schema/block_queue.h"
 
+namespace fdpreserve::internal {
+
 bool BlockQueue::hand_over(std::vector<char>* block, std::size_t size,
                            std::size_t capacity) {
   std::vector<char> fresh;
@@ -51,3 +53,5 @@ void BlockQueue::stop() {
   }
   taken_.notify_one();
 }
+
+}  // namespace fdpreserve::internal

@@ -21,6 +21,8 @@
 #include <utility>
 #include <vector>
 
+namespace fdpreserve::internal {
+
 class BlockQueue {
  public:
   explicit BlockQueue(std::size_t max_blocks = 32) : max_blocks_(max_blocks) {}
@@ -53,5 +55,7 @@ class BlockQueue {
   bool closed_ = false;
   std::atomic<bool> stopped_{false};
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_SCHEMA_BLOCK_QUEUE_H_

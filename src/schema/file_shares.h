@@ -23,6 +23,8 @@
 #include "fdpreserve/schema_input.h"
 #include "schema/list_writers.h"
 
+namespace fdpreserve::internal {
+
 // Past this, a share's end is no bound: the last share reads to the end.
 constexpr std::uint64_t kUnbounded = std::numeric_limits<std::uint64_t>::max();
 
@@ -59,5 +61,7 @@ void parse_share(const char* path, bool first, FileShare* share);
 // joined.
 bool join_shares(std::vector<FileShare>* shares, std::size_t threads,
                  SchemaInput* schema, LineDigest* digest);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_SCHEMA_FILE_SHARES_H_

@@ -3,6 +3,10 @@
 
 #include "schema/name_hash_internal.h"
 
+namespace fdpreserve {
+
+using internal::name_hash;
+
 namespace {
 
 constexpr std::uint64_t kDigestBase = 0x100000001B3ull;
@@ -32,3 +36,5 @@ void LineDigest::append(const LineDigest& later) {
   count += later.count;
   hash = hash * digest_power(later.count) + later.hash;
 }
+
+}  // namespace fdpreserve

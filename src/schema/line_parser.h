@@ -16,6 +16,8 @@
 #include "schema/list_writers.h"
 #include "schema/section_parser.h"
 
+namespace fdpreserve::internal {
+
 class LineParser {
  public:
   explicit LineParser(SchemaInput* schema)
@@ -50,5 +52,7 @@ class LineParser {
   WholeListWriter list_;
   Section section_ = Section::kComponents;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_SCHEMA_LINE_PARSER_H_

@@ -10,6 +10,8 @@
 #include "fdpreserve/schema_input.h"
 #include "schema/block_queue.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // Refills the block with what the input has, waiting only for the first
@@ -111,12 +113,18 @@ void read_line(LineReader* reader) {
   }
 }
 
+}  // namespace fdpreserve::internal
+
+namespace fdpreserve {
+
 bool open_input(const char* path, std::ifstream* in,
                 std::vector<char>* buffer) {
-  buffer->resize(kReadBlock);
+  buffer->resize(internal::kReadBlock);
   in->rdbuf()->pubsetbuf(buffer->data(),
                          static_cast<std::streamsize>(buffer->size()));
   in->open(path, std::ios::in | std::ios::binary);
   std::error_code error;
   return in->is_open() && !std::filesystem::is_directory(path, error);
 }
+
+}  // namespace fdpreserve

@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+namespace fdpreserve::internal {
+
 class BlockQueue;
 
 // The input is read in blocks of this size.
@@ -55,5 +57,7 @@ void read_line(LineReader* reader);
 inline std::uint64_t unread_offset(const LineReader& reader) {
   return reader.offset + reader.pos;
 }
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_SCHEMA_LINE_READER_H_

@@ -22,6 +22,8 @@
 #include "fdpreserve/unfilled_vector.h"
 #include "schema/schema_lists_internal.h"
 
+namespace fdpreserve::internal {
+
 template <typename Vector>
 class GrowingList {
  public:
@@ -88,5 +90,7 @@ inline WholeListWriter whole_list_writer(DependencyList* list,
           WholeList<std::uint8_t>(&SchemaListsInternal::left_sizes(list)),
           &SchemaListsInternal::long_lefts(list)};
 }
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_SCHEMA_LIST_WRITERS_H_

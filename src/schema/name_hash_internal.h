@@ -24,6 +24,8 @@
 
 #include "fdpreserve/hash.h"
 
+namespace fdpreserve::internal {
+
 // The basis, the chunk and the finish are the project's one word hash.
 inline const std::uint64_t& kNameHashBasis = kHashBasis;
 
@@ -74,5 +76,7 @@ inline std::uint64_t name_hash(std::string_view name, std::uint64_t basis) {
 inline std::uint64_t name_hash(std::string_view name) {
   return name_hash(name, kNameHashBasis);
 }
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_SCHEMA_NAME_HASH_INTERNAL_H_

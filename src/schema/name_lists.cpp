@@ -2,6 +2,8 @@
 // sets.
 #include "fdpreserve/name_lists.h"
 
+namespace fdpreserve {
+
 void append_name_list(const AttributeNames& names,
                       const std::vector<AttributeId>& ids, bool ends_line,
                       std::string* out) {
@@ -20,3 +22,5 @@ void append_name_list(const AttributeNames& names,
   }
   if (ends_line && out->size() > start && out->back() == '\r') *out += ',';
 }
+
+}  // namespace fdpreserve

@@ -14,6 +14,8 @@
 
 #include "schema/name_hash_internal.h"
 
+namespace fdpreserve::internal {
+
 // The bytes of `word` equal to `byte`, as the top bit of each. Bytes above
 // the lowest match may be marked wrongly (the subtraction borrows), so
 // only the lowest mark is exact, and only it is used.
@@ -78,5 +80,7 @@ std::size_t split_names(std::string_view line, std::size_t pos, Visit visit) {
   }
   return pos;
 }
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_SCHEMA_NAME_SCAN_H_

@@ -13,6 +13,8 @@
 #include "fdpreserve/attribute_names.h"
 #include "schema/name_hash_internal.h"
 
+namespace fdpreserve::internal {
+
 class NameTableInternal {
  public:
   // The id of `name` in *table, given a new one when it is not yet known
@@ -57,5 +59,7 @@ class NameTableInternal {
     if (!slots.empty()) __builtin_prefetch(&slots[hash & (slots.size() - 1)]);
   }
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_SCHEMA_NAME_TABLE_INTERNAL_H_

@@ -16,6 +16,23 @@
 #include "schema/schema_lists_internal.h"
 #include "schema/section_parser.h"
 
+namespace fdpreserve {
+
+using internal::count_share;
+using internal::FileShare;
+using internal::join_shares;
+using internal::kMaxItems;
+using internal::kUnbounded;
+using internal::LineReader;
+using internal::read_components;
+using internal::read_dependencies;
+using internal::read_dependencies_before;
+using internal::read_line;
+using internal::SchemaListsInternal;
+using internal::unread_offset;
+using internal::whole_list_writer;
+using internal::WholeListWriter;
+
 namespace {
 
 // Up to this many names of the components are given to every share before
@@ -69,6 +86,8 @@ void place_shares(std::vector<FileShare>* shares, SchemaInput* schema) {
 
 }  // namespace
 
+namespace internal {
+
 void parse_share(const char* path, bool first, FileShare* share) {
   std::ifstream in;
   std::vector<char> buffer;
@@ -95,6 +114,8 @@ void parse_share(const char* path, bool first, FileShare* share) {
     share->status = ReadStatus::kReadError;
   }
 }
+
+}  // namespace internal
 
 bool read_schema_file(const char* path, const FileReadOptions& options,
                       SchemaInput* schema, LineDigest* digest) {
@@ -156,3 +177,5 @@ bool read_schema_file(const char* path, const FileReadOptions& options,
   join_shares(&shares, threads, schema, digest);
   return true;
 }
+
+}  // namespace fdpreserve

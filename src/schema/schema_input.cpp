@@ -10,6 +10,13 @@
 #include "schema/line_reader.h"
 #include "schema/section_parser.h"
 
+namespace fdpreserve {
+
+using internal::BlockQueue;
+using internal::LineParser;
+using internal::LineReader;
+using internal::read_in_order;
+
 namespace {
 
 // Reads and parses on this thread: each line goes to the sink, then to the
@@ -82,3 +89,5 @@ ReadStatus read_schema_lines(std::istream& in, const LineSink& sink) {
   reader.in = &in;
   return read_in_order(&reader, sink);
 }
+
+}  // namespace fdpreserve

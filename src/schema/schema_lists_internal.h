@@ -13,6 +13,8 @@
 #include "fdpreserve/schema.h"
 #include "fdpreserve/schema_lists.h"
 
+namespace fdpreserve::internal {
+
 class SchemaListsInternal {
  public:
   static std::vector<AttributeId>& ids(Decomposition* d) { return d->ids_; }
@@ -33,5 +35,7 @@ class SchemaListsInternal {
     return list->long_lefts_;
   }
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_SCHEMA_SCHEMA_LISTS_INTERNAL_H_

@@ -26,6 +26,8 @@
 #include "schema/name_scan.h"
 #include "schema/name_table_internal.h"
 
+namespace fdpreserve::internal {
+
 // The largest count the 32-bit ids and offsets of the lists can hold.
 constexpr std::size_t kMaxItems = std::numeric_limits<std::uint32_t>::max();
 
@@ -261,5 +263,7 @@ ReadStatus read_in_order(LineReader* reader, Sink& sink) {
   }
   return status;
 }
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_SCHEMA_SECTION_PARSER_H_

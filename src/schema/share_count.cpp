@@ -7,6 +7,8 @@
 
 #include "schema/file_shares.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // Counts, in bytes[0, size), the line feeds, the line feeds right after
@@ -82,3 +84,5 @@ bool count_share(const char* path, bool first, FileShare* share) {
       2 * (share->lines - counts.empty) + counts.commas + tail_commas;
   return true;
 }
+
+}  // namespace fdpreserve::internal

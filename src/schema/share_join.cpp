@@ -7,6 +7,8 @@
 #include "schema/file_shares.h"
 #include "schema/schema_lists_internal.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // Gives each share its ids in the whole input's table, in share order, so
@@ -147,3 +149,5 @@ bool join_shares(std::vector<FileShare>* shares, std::size_t threads,
   for (const FileShare& share : *shares) digest->append(share.digest);
   return true;
 }
+
+}  // namespace fdpreserve::internal

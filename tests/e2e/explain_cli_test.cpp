@@ -17,6 +17,8 @@
 #include "explain_fixture.h"
 #include "support/expected_texts.h"
 
+namespace fdpreserve::internal {
+
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using nlohmann::json;
@@ -296,3 +298,5 @@ TEST_F(Explain, JsonNames) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

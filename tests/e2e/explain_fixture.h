@@ -19,6 +19,8 @@
 #include "support/random_inputs.h"
 #include "support/test_support.h"
 
+namespace fdpreserve::internal {
+
 // `bytes` converted by iconv from `from` to UTF-8; false when they are not
 // valid in `from`.
 inline bool iconv_to_utf8(const char* from, const std::string& bytes,
@@ -113,5 +115,7 @@ class ExplainCases : public Explain {
     }
   }
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_TESTS_EXPLAIN_FIXTURE_H_

@@ -11,6 +11,8 @@
 #include "explain_fixture.h"
 #include "support/expected_texts.h"
 
+namespace fdpreserve::internal {
+
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using nlohmann::json;
@@ -182,3 +184,5 @@ TEST_F(ExplainCases, Repairs) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

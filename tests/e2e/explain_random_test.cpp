@@ -12,6 +12,8 @@
 #include "explain_fixture.h"
 #include "support/expected_texts.h"
 
+namespace fdpreserve::internal {
+
 namespace fs = std::filesystem;
 using namespace std::string_literals;
 using nlohmann::json;
@@ -174,3 +176,5 @@ TEST_F(Explain, JsonAndRepairsAgreeWithTheTextbookAnalysis) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

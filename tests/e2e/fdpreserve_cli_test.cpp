@@ -16,6 +16,8 @@
 #include "support/process_harness.h"
 #include "support/test_support.h"
 
+namespace fdpreserve::internal {
+
 using namespace std::string_literals;
 namespace fs = std::filesystem;
 
@@ -396,3 +398,5 @@ TEST_F(Cli, ClosedStandardStreams) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

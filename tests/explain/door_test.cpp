@@ -12,6 +12,8 @@
 #include "support/process_harness.h"
 #include "support/temp_dir.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -112,3 +114,5 @@ TEST(ExplainBytesSummary, CutsItsListsAndTellsItsPhases) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

@@ -13,6 +13,8 @@
 #include "support/temp_dir.h"
 #include "support/test_support.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // Many hub and chain inputs' dependency lines over one decomposition:
@@ -151,3 +153,5 @@ TEST(Explanation, AFailedDrainEndsTheRun) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace fdpreserve::internal {
+
 namespace reference {
 
 namespace {
@@ -121,14 +123,15 @@ Chase chase(const Decomposition& decomposition, const DependencyList& list) {
   return result;
 }
 
-AttributeSet names_of(const AttributeNames& names, ::AttributeSet set) {
+AttributeSet names_of(const AttributeNames& names,
+                      fdpreserve::AttributeSet set) {
   AttributeSet result;
   for (AttributeId id : set) result.emplace(names.name(id));
   return result;
 }
 
 Decomposition from_lists(const AttributeNames& names,
-                         const ::Decomposition& decomposition) {
+                         const fdpreserve::Decomposition& decomposition) {
   Decomposition result;
   for (std::size_t i = 0; i < component_count(decomposition); ++i) {
     result.push_back(names_of(names, component_at(decomposition, i)));
@@ -137,7 +140,7 @@ Decomposition from_lists(const AttributeNames& names,
 }
 
 DependencyList from_lists(const AttributeNames& names,
-                          const ::DependencyList& list) {
+                          const fdpreserve::DependencyList& list) {
   DependencyList result;
   for (std::size_t i = 0; i < dependency_count(list); ++i) {
     Dependency d = {names_of(names, dependency_at(list, i).left),
@@ -148,3 +151,5 @@ DependencyList from_lists(const AttributeNames& names,
 }
 
 }  // namespace reference
+
+}  // namespace fdpreserve::internal

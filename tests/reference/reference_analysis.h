@@ -20,6 +20,8 @@
 #include "fdpreserve/attribute_names.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 namespace reference {
 
 using AttributeSet = std::set<std::string>;
@@ -55,12 +57,15 @@ struct Chase {
 Chase chase(const Decomposition& decomposition, const DependencyList& list);
 
 // The same lists with the interned ids turned back into names.
-AttributeSet names_of(const AttributeNames& names, ::AttributeSet set);
+AttributeSet names_of(const AttributeNames& names,
+                      fdpreserve::AttributeSet set);
 Decomposition from_lists(const AttributeNames& names,
-                         const ::Decomposition& decomposition);
+                         const fdpreserve::Decomposition& decomposition);
 DependencyList from_lists(const AttributeNames& names,
-                          const ::DependencyList& list);
+                          const fdpreserve::DependencyList& list);
 
 }  // namespace reference
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_TESTS_REFERENCE_ANALYSIS_H_

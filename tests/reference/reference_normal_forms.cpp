@@ -6,6 +6,8 @@
 #include <iterator>
 #include <string>
 
+namespace fdpreserve::internal {
+
 namespace reference {
 namespace {
 
@@ -66,3 +68,5 @@ Forms normal_forms(const AttributeSet& relation, const DependencyList& list) {
 }
 
 }  // namespace reference
+
+}  // namespace fdpreserve::internal

@@ -15,6 +15,8 @@
 
 #include "reference_analysis.h"
 
+namespace fdpreserve::internal {
+
 namespace reference {
 
 struct Forms {
@@ -30,5 +32,7 @@ bool is_superkey(const AttributeSet& x, const AttributeSet& relation,
                  const DependencyList& list);
 
 }  // namespace reference
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_TESTS_REFERENCE_NORMAL_FORMS_H_

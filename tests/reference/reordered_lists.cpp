@@ -6,6 +6,8 @@
 
 #include "schema/schema_lists_internal.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 std::vector<AttributeId> renamed(AttributeSet set,
@@ -67,3 +69,5 @@ ReorderedLists reorder(const Decomposition& decomposition,
   }
   return out;
 }
+
+}  // namespace fdpreserve::internal

@@ -14,6 +14,8 @@
 
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 struct ReorderedLists {
   Decomposition decomposition;
   DependencyList dependencies;
@@ -25,5 +27,7 @@ struct ReorderedLists {
 ReorderedLists reorder(const Decomposition& decomposition,
                        const DependencyList& dependencies, std::size_t names,
                        std::uint64_t seed);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_TESTS_REORDERED_LISTS_H_

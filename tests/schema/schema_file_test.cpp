@@ -14,6 +14,8 @@
 #include "support/temp_dir.h"
 #include "support/test_support.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // A file read in shares on several threads gives what one read of it
@@ -129,3 +131,5 @@ TEST(LineDigest, JoinedParts) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

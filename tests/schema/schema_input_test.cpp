@@ -12,6 +12,8 @@
 #include "support/random_inputs.h"
 #include "support/test_support.h"
 
+namespace fdpreserve::internal {
+
 using namespace std::string_literals;
 using Names = reference::AttributeSet;
 
@@ -391,3 +393,5 @@ TEST(SchemaInput, ParsedApartGivesTheSameLists) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

@@ -5,6 +5,8 @@
 
 #include <string>
 
+namespace fdpreserve::internal {
+
 const std::string kPreserving = "f\xFCgg\xF5s\xE9g\xF6rz\xF5";
 const std::string kNotPreserving = "nem " + kPreserving;
 const std::string kTooFewArguments = "Keves parameter!\n";
@@ -13,5 +15,7 @@ const std::string kInputNotRead = "Input filet nem tudtam olvasni.";
 const std::string kOutputNotCreated = "Output filet nem tudtam l\xE9trehozni.";
 const std::string kOutputNotWritten = "Output filet nem tudtam \xEDrni.";
 const std::string kOutOfMemory = "Nincs el\xE9g mem\xF3ria.";
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_TESTS_EXPECTED_TEXTS_H_

@@ -9,6 +9,8 @@
 #include <cstdlib>
 #include <thread>
 
+namespace fdpreserve::internal {
+
 namespace fs = std::filesystem;
 
 namespace {
@@ -124,3 +126,5 @@ int start_process(const char* binary, const std::vector<std::string>& args) {
 }
 
 int wait_process(int pid) { return exit_status(pid); }
+
+}  // namespace fdpreserve::internal

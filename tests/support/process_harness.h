@@ -16,6 +16,8 @@
 
 #include "support/temp_dir.h"
 
+namespace fdpreserve::internal {
+
 struct ProcessResult {
   int status = -1;  // the exit status, or 128 + the signal that ended it
   std::string out;  // standard output, unless it went to a file of its own
@@ -55,5 +57,7 @@ class ProcessTest : public TempDirTest {
     return run_process(binary, args, options, dir_);
   }
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_TESTS_PROCESS_HARNESS_H_

@@ -5,6 +5,8 @@
 #include <fstream>
 #include <sstream>
 
+namespace fdpreserve::internal {
+
 namespace fs = std::filesystem;
 
 std::string read_file(const fs::path& path) {
@@ -26,3 +28,5 @@ void TempDirTest::SetUp() {
 }
 
 void TempDirTest::TearDown() { fs::remove_all(dir_); }
+
+}  // namespace fdpreserve::internal

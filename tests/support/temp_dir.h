@@ -8,6 +8,8 @@
 #include <filesystem>
 #include <string>
 
+namespace fdpreserve::internal {
+
 std::string read_file(const std::filesystem::path& path);
 void write_file(const std::filesystem::path& path, const std::string& bytes);
 
@@ -23,5 +25,7 @@ class TempDirTest : public testing::Test {
 
   std::filesystem::path dir_;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_TESTS_TEMP_DIR_H_

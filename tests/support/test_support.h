@@ -10,6 +10,8 @@
 #include "fdpreserve/schema_input.h"
 #include "reference_analysis.h"
 
+namespace fdpreserve::internal {
+
 // Reads `text` as an input file; the lines handed to the sink go to `lines`.
 inline SchemaInput read_text(const std::string& text,
                              std::vector<std::string>* lines = nullptr,
@@ -39,5 +41,7 @@ inline std::string show(const std::string& bytes) {
   }
   return out + "\"";
 }
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_TESTS_TEST_SUPPORT_H_

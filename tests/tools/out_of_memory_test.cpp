@@ -6,6 +6,8 @@
 #include <thread>
 #include <vector>
 
+namespace fdpreserve::internal {
+
 namespace {
 
 TEST(OutOfMemoryDeathTest, TwoThreadsGiveOneMessage) {
@@ -23,3 +25,5 @@ TEST(OutOfMemoryDeathTest, TwoThreadsGiveOneMessage) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

@@ -12,6 +12,8 @@
 #include "support/temp_dir.h"
 #include "support/test_support.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // Each test gets a directory of its own for its report.
@@ -109,3 +111,5 @@ TEST_F(ReportWriterTest, RefusedWritesAndStop) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

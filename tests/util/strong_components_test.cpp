@@ -14,6 +14,8 @@
 #include <utility>
 #include <vector>
 
+namespace fdpreserve::internal {
+
 namespace {
 
 using Graph = std::vector<std::vector<std::uint32_t>>;
@@ -287,3 +289,5 @@ TEST(StrongComponents, StoppedEarlyThenReset) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

@@ -7,6 +7,8 @@
 
 #include "fdpreserve/messages.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // The options of every run of the page: one thread, since the browser
@@ -55,3 +57,5 @@ RepairedBytes repair_page_input(std::string_view bytes,
   return run_catching<RepairedBytes>(
       [&] { return repair_bytes(bytes, page_options(), limits, progress); });
 }
+
+}  // namespace fdpreserve::internal

@@ -16,6 +16,8 @@
 
 #include "fdpreserve/explain.h"
 
+namespace fdpreserve::internal {
+
 // The findings with --json, `output` holding the document.
 ExplainedBytes analyse_page_input(std::string_view bytes,
                                   const SummaryLimits& limits,
@@ -27,5 +29,7 @@ FormsOfBytes forms_page_input(std::string_view bytes,
 RepairedBytes repair_page_input(std::string_view bytes,
                                 const SummaryLimits& limits,
                                 const ExplainProgress& progress);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_WEB_PAGE_ANALYSIS_H_

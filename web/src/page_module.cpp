@@ -18,6 +18,8 @@
 
 #include "page_analysis.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 using emscripten::val;
@@ -70,6 +72,11 @@ val forms(const std::string& bytes, val progress) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal
+
+using namespace fdpreserve;
+using namespace fdpreserve::internal;
 
 EMSCRIPTEN_BINDINGS(fdpreserve_page) {
   emscripten::function("analyse", &analyse);

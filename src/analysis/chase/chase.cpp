@@ -4,11 +4,9 @@
 #include "analysis/chase/lossless_join_internal.h"
 #include "fdpreserve/lossless_join.h"
 
-LosslessJoin chase_lossless_join(const Decomposition& decomposition,
-                                 const DependencyList& dependencies,
-                                 JoinTableau* tableau, KeepTableau keep) {
-  return chase_tuned(decomposition, dependencies, tableau, keep, ChaseTuning());
-}
+namespace fdpreserve {
+
+namespace internal {
 
 LosslessJoin chase_tuned(const Decomposition& decomposition,
                          const DependencyList& dependencies,
@@ -17,3 +15,14 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
   ChaseRun run(decomposition, dependencies, tuning);
   return run.finish(tableau, keep);
 }
+
+}  // namespace internal
+
+LosslessJoin chase_lossless_join(const Decomposition& decomposition,
+                                 const DependencyList& dependencies,
+                                 JoinTableau* tableau, KeepTableau keep) {
+  return internal::chase_tuned(decomposition, dependencies, tableau, keep,
+                               internal::ChaseTuning());
+}
+
+}  // namespace fdpreserve

@@ -8,6 +8,8 @@
 #include "fdpreserve/schema_lists.h"
 #include "fdpreserve/stamps.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;
@@ -441,3 +443,5 @@ void ChaseRun::write_tableau(const std::vector<std::uint32_t>& distinguished,
     }
   }
 }
+
+}  // namespace fdpreserve::internal

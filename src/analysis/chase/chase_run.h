@@ -28,6 +28,8 @@
 #include "analysis/index/analysis_index.h"
 #include "fdpreserve/lossless_join.h"
 
+namespace fdpreserve::internal {
+
 class ChaseRun {
  public:
   // The first tableau of `decomposition` under `dependencies`.
@@ -131,5 +133,7 @@ class ChaseRun {
   std::vector<std::uint32_t> seen_;
   std::uint32_t stamp_;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_CHASE_CHASE_RUN_H_

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace fdpreserve::internal {
+
 // The cells of a large tableau that changed: an open-addressing table from
 // a cell's node number to its parent and whether it is listed, 16 bytes a
 // slot and at most half the slots full.
@@ -207,3 +209,5 @@ ChaseSymbols::LargeClass* ChaseSymbols::large_class_of(std::uint32_t b,
   }
   return nullptr;  // not reached: a large class is always listed
 }
+
+}  // namespace fdpreserve::internal

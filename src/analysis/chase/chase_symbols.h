@@ -25,6 +25,8 @@
 #include "fdpreserve/bit_mask.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 class SparseCells;
 
 class ChaseSymbols {
@@ -168,5 +170,7 @@ class ChaseSymbols {
   std::vector<std::size_t> free_;          // offsets of sets no longer used
   std::unique_ptr<SparseCells> sparse_;    // larger tableaux
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_CHASE_SYMBOLS_H_

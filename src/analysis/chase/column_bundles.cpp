@@ -6,6 +6,8 @@
 
 #include "fdpreserve/strong_components.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // Past this many bundles carried to, a bundle is not looked through for
@@ -211,3 +213,5 @@ std::vector<std::uint32_t> bundle_places(const ColumnBundles& bundles) {
   }
   return places;
 }
+
+}  // namespace fdpreserve::internal

@@ -20,6 +20,8 @@
 #include "analysis/index/analysis_index.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 struct ColumnBundles {
   std::size_t count = 0;
   std::vector<std::uint32_t> bundle_of;  // per column
@@ -40,5 +42,7 @@ ColumnBundles bundle_columns(const AnalysisIndex& index,
 // from a bundle to those it passes merges on to finds their cells close
 // by, whatever order the names were numbered in.
 std::vector<std::uint32_t> bundle_places(const ColumnBundles& bundles);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_CHASE_COLUMN_BUNDLES_H_

@@ -12,6 +12,8 @@
 #include "analysis/chase/row_grouping.h"
 #include "fdpreserve/lossless_join.h"
 
+namespace fdpreserve::internal {
+
 struct ChaseTuning {
   // Tableaux of at most this many cells (rows times bundles of columns)
   // keep their symbols in plain arrays; larger ones in a hash table holding
@@ -33,5 +35,7 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
                          const DependencyList& dependencies,
                          JoinTableau* tableau, KeepTableau keep,
                          const ChaseTuning& tuning);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_LOSSLESS_JOIN_INTERNAL_H_

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // Keys and place packed in one word: a sort of plain words.
@@ -86,3 +88,5 @@ void group_by_keys(const std::vector<std::uint32_t>& candidates,
     group_compared(candidates, keys, width, &scratch->order, groups);
   }
 }
+
+}  // namespace fdpreserve::internal

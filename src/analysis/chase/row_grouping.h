@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace fdpreserve::internal {
+
 // Groups of rows, one after the other: group g is rows[starts[g]] up to
 // the start of the next group, or the end.
 struct RowGroups {
@@ -50,5 +52,7 @@ void group_by_keys(const std::vector<std::uint32_t>& candidates,
                    const std::vector<std::uint32_t>& keys, std::size_t width,
                    std::size_t symbol_bits, bool pack, GroupingScratch* scratch,
                    RowGroups* groups);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_CHASE_ROW_GROUPING_H_

@@ -9,6 +9,8 @@
 #include "analysis/index/analysis_index.h"
 #include "fdpreserve/bit_mask.h"
 
+namespace fdpreserve::internal {
+
 struct ClosureSeam::Rep {
   Rep(const DependencyList& dependencies, std::size_t attribute_count,
       std::uint32_t first_stamp)
@@ -69,3 +71,5 @@ bool ClosureSeam::reaches_whole(const std::vector<AttributeId>& target,
   return rep_->counting.reaches_whole(
       {target.data(), target.data() + target.size()}, position, budget, all);
 }
+
+}  // namespace fdpreserve::internal

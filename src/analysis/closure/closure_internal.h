@@ -18,6 +18,8 @@
 #include "analysis/closure/local_closure.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 class ClosureSeam {
  public:
   static constexpr std::size_t kNoBudget = static_cast<std::size_t>(-1);
@@ -55,5 +57,7 @@ class ClosureSeam {
   struct Rep;
   std::unique_ptr<Rep> rep_;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_CLOSURE_CLOSURE_INTERNAL_H_

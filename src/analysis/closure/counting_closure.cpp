@@ -7,6 +7,8 @@
 #include "fdpreserve/schema_lists.h"
 #include "fdpreserve/stamps.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // `count` zero bytes from calloc(); running out of memory is met as
@@ -253,3 +255,5 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
   }
   return true;
 }
+
+}  // namespace fdpreserve::internal

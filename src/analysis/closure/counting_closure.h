@@ -27,6 +27,8 @@
 #include "fdpreserve/bit_mask.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 class CountingClosure {
  public:
   static constexpr std::size_t kNoBudget = static_cast<std::size_t>(-1);
@@ -121,5 +123,7 @@ class CountingClosure {
   std::vector<Rest> deferred_;
   std::size_t last_walked_ = 0;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_COUNTING_CLOSURE_H_

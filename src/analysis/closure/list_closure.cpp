@@ -4,6 +4,8 @@
 #include "analysis/closure/counting_closure.h"
 #include "analysis/index/analysis_index.h"
 
+namespace fdpreserve::internal {
+
 std::vector<AttributeId> list_closure(AttributeSet set,
                                       const DependencyList& dependencies) {
   if (set.empty()) return {};
@@ -27,3 +29,5 @@ std::vector<AttributeId> list_closure(AttributeSet set,
   }
   return result;
 }
+
+}  // namespace fdpreserve::internal

@@ -12,9 +12,13 @@
 
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 // The closure of `set` under `dependencies`, as sorted ids. `set` may name
 // ids that the list does not hold.
 std::vector<AttributeId> list_closure(AttributeSet set,
                                       const DependencyList& dependencies);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_LIST_CLOSURE_H_

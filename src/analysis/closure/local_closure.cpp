@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace fdpreserve::internal {
+
 void LocalDependencies::end_dependency() {
   const auto k = static_cast<std::uint32_t>(left_sizes_.size());
   left_sizes_.push_back(
@@ -62,3 +64,5 @@ void LocalClosure::fire(std::uint32_t k, Mask* set) {
     queue_.push_back(b);
   }
 }
+
+}  // namespace fdpreserve::internal

@@ -22,6 +22,8 @@
 
 #include "fdpreserve/bit_mask.h"
 
+namespace fdpreserve::internal {
+
 class LocalDependencies {
  public:
   explicit LocalDependencies(std::size_t names = 0) : names_(names) {}
@@ -69,5 +71,7 @@ class LocalClosure {
   std::vector<std::uint32_t> counters_;
   std::vector<std::uint32_t> queue_;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_LOCAL_CLOSURE_H_

@@ -7,6 +7,8 @@
 
 #include "fdpreserve/schema_lists.h"
 
+namespace fdpreserve::internal {
+
 WordClosure::WordClosure(const AnalysisIndex& index) {
   std::vector<std::pair<MaskWord, MaskWord>> pairs;
   pairs.reserve(index.adding_count());
@@ -92,3 +94,5 @@ MaskWord WordClosure::close(MaskWord set) const {
   }
   return set;
 }
+
+}  // namespace fdpreserve::internal

@@ -20,6 +20,8 @@
 #include "analysis/index/analysis_index.h"
 #include "fdpreserve/bit_mask.h"
 
+namespace fdpreserve::internal {
+
 class WordClosure {
  public:
   // True when `index` covers at most 64 ids, so that a word holds a set.
@@ -37,5 +39,7 @@ class WordClosure {
   std::vector<MaskWord> left_;
   std::vector<MaskWord> right_;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_WORD_CLOSURE_H_

@@ -6,6 +6,8 @@
 
 #include "analysis/closure/local_closure.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // A part of R, bit i for local name i: R has at most 30 names.
@@ -93,3 +95,5 @@ RelationForms exact_forms(const LocalLists& l, const NormalFormLimits& limits) {
   }
   return forms;
 }
+
+}  // namespace fdpreserve::internal

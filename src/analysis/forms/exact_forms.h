@@ -13,7 +13,11 @@
 #include "analysis/forms/local_lists.h"
 #include "fdpreserve/normal_forms.h"
 
+namespace fdpreserve::internal {
+
 // The forms of the set `l` is of; its keys in the order they were found.
 RelationForms exact_forms(const LocalLists& l, const NormalFormLimits& limits);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_EXACT_FORMS_H_

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace fdpreserve::internal {
+
 bool FormSearch::closed_inside(const Mask& x, Mask* out) {
   if (spent()) return false;
   *out = x;
@@ -61,3 +63,5 @@ std::vector<Mask> search_keys(const LocalLists& l,
   *complete = l.inside;
   return keys;
 }
+
+}  // namespace fdpreserve::internal

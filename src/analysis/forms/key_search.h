@@ -15,6 +15,8 @@
 #include "analysis/forms/local_lists.h"
 #include "fdpreserve/normal_forms.h"
 
+namespace fdpreserve::internal {
+
 class FormSearch {
  public:
   // Searches of `l` within `limits`, which it must not outlive.
@@ -58,5 +60,7 @@ class FormSearch {
 std::vector<Mask> search_keys(const LocalLists& l,
                               const NormalFormLimits& limits,
                               FormSearch* search, bool* complete);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_KEY_SEARCH_H_

@@ -7,6 +7,8 @@
 
 #include "analysis/closure/list_closure.h"
 
+namespace fdpreserve::internal {
+
 LocalLists local_lists(const std::vector<AttributeId>& relation,
                        const DependencyList& dependencies) {
   LocalLists l;
@@ -62,3 +64,5 @@ std::vector<AttributeId> ids_of_part(const LocalLists& l, const Mask& set,
   }
   return ids;
 }
+
+}  // namespace fdpreserve::internal

@@ -17,6 +17,8 @@
 #include "fdpreserve/bit_mask.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 struct LocalLists {
   std::size_t width = 0;
   std::size_t words = 1;
@@ -37,5 +39,7 @@ LocalLists local_lists(const std::vector<AttributeId>& relation,
 // The ids of the local numbers below `upto` that `set` holds, ascending.
 std::vector<AttributeId> ids_of_part(const LocalLists& l, const Mask& set,
                                      std::size_t upto);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_LOCAL_LISTS_H_

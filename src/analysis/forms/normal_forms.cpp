@@ -8,6 +8,13 @@
 #include "analysis/forms/local_lists.h"
 #include "analysis/forms/searched_forms.h"
 
+namespace fdpreserve {
+
+using internal::exact_forms;
+using internal::local_lists;
+using internal::LocalLists;
+using internal::searched_forms;
+
 RelationForms normal_form(const std::vector<AttributeId>& relation,
                           const DependencyList& dependencies,
                           const NormalFormLimits& limits) {
@@ -26,3 +33,5 @@ RelationForms normal_form(const std::vector<AttributeId>& relation,
       });
   return forms;
 }
+
+}  // namespace fdpreserve

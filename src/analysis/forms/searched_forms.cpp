@@ -7,6 +7,8 @@
 
 #include "analysis/forms/key_search.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // When every name alone is a superkey, so is every part but the empty
@@ -139,3 +141,5 @@ RelationForms searched_forms(const LocalLists& l,
   }
   return forms;
 }
+
+}  // namespace fdpreserve::internal

@@ -12,8 +12,12 @@
 #include "analysis/forms/local_lists.h"
 #include "fdpreserve/normal_forms.h"
 
+namespace fdpreserve::internal {
+
 // The forms of the set `l` is of, as far as the search gets.
 RelationForms searched_forms(const LocalLists& l,
                              const NormalFormLimits& limits);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_SEARCHED_FORMS_H_

@@ -6,6 +6,8 @@
 #include "fdpreserve/parallel_jobs.h"
 #include "fdpreserve/schema_lists.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // The counters of an index built in slices may pass a quarter of the ids by
@@ -310,3 +312,5 @@ bool AnalysisIndex::one_component_holds(const Dependency& dependency) const {
   }
   return false;
 }
+
+}  // namespace fdpreserve::internal

@@ -19,6 +19,8 @@
 #include "fdpreserve/schema_lists.h"
 #include "fdpreserve/unfilled_vector.h"
 
+namespace fdpreserve::internal {
+
 // A read-only run of component or dependency numbers.
 struct IndexRange {
   const std::uint32_t* first = nullptr;
@@ -133,5 +135,7 @@ class AnalysisIndex {
   std::vector<std::uint32_t> empty_left_;
   std::vector<std::uint8_t> on_right_;  // per attribute
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_ANALYSIS_INDEX_H_

@@ -3,6 +3,8 @@
 
 #include "analysis/index/analysis_index.h"
 
+namespace fdpreserve::internal {
+
 IndexLayout index_layout(const Decomposition& decomposition,
                          const DependencyList& dependencies,
                          std::size_t threads, std::size_t min_slice) {
@@ -24,3 +26,5 @@ IndexLayout index_layout(const Decomposition& decomposition,
   }
   return layout;
 }
+
+}  // namespace fdpreserve::internal

@@ -16,6 +16,8 @@
 #include "analysis/index/analysis_index.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 struct IndexLayout {
   std::size_t attribute_count = 0;
   // Per adding number: the dependency's number in the list, its single
@@ -36,5 +38,7 @@ struct IndexLayout {
 IndexLayout index_layout(const Decomposition& decomposition,
                          const DependencyList& dependencies,
                          std::size_t threads, std::size_t min_slice);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_ANALYSIS_INDEX_INTERNAL_H_

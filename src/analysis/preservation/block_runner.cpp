@@ -8,6 +8,8 @@
 #include "analysis/preservation/test_threads.h"
 #include "fdpreserve/parallel_jobs.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // Dependencies are handed to the threads in blocks of at most this many,
@@ -84,3 +86,5 @@ std::size_t leading_in_blocks(const AnalysisIndex& index,
       });
   return first_lost.load();
 }
+
+}  // namespace fdpreserve::internal

@@ -14,6 +14,8 @@
 #include "analysis/index/analysis_index.h"
 #include "analysis/preservation/tuning.h"
 
+namespace fdpreserve::internal {
+
 // The numbers of the dependencies of `index` that are not preserved,
 // ascending, tested on `threads` threads (at least 2).
 std::vector<std::size_t> lost_in_blocks(const AnalysisIndex& index,
@@ -26,5 +28,7 @@ std::vector<std::size_t> lost_in_blocks(const AnalysisIndex& index,
 std::size_t leading_in_blocks(const AnalysisIndex& index,
                               const AnalysisTuning& tuning,
                               std::size_t threads);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_BLOCK_RUNNER_H_

@@ -1,6 +1,8 @@
 // closure_memo.cpp: storing into the memo table, and growing it.
 #include "analysis/preservation/closure_memo.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 constexpr std::size_t kFirstSlots = 1024;
@@ -39,3 +41,5 @@ void ClosureMemo::grow() {
     slots_[i] = slot;
   }
 }
+
+}  // namespace fdpreserve::internal

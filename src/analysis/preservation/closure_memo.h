@@ -16,6 +16,8 @@
 
 #include "fdpreserve/bit_mask.h"
 
+namespace fdpreserve::internal {
+
 // A hash table from (component, key mask) to a value mask of the same size.
 class ClosureMemo {
  public:
@@ -80,5 +82,7 @@ class ClosureMemo {
   std::size_t entries_ = 0;
   std::size_t word_limit_;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_CLOSURE_MEMO_H_

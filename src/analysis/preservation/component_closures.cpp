@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace fdpreserve::internal {
+
 ComponentClosures::ComponentClosures(const AnalysisIndex& index,
                                      const AnalysisTuning& tuning)
     : index_(index),
@@ -99,3 +101,5 @@ bool ComponentClosures::memoized_closure(std::uint32_t c, const Mask& seed,
   memo_.insert(place, c, seed.data(), result->data(), words);
   return true;
 }
+
+}  // namespace fdpreserve::internal

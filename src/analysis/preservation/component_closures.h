@@ -23,6 +23,8 @@
 #include "analysis/preservation/tuning.h"
 #include "fdpreserve/bit_mask.h"
 
+namespace fdpreserve::internal {
+
 class ComponentClosures {
  public:
   // For the lists of `index`, which it must not outlive.
@@ -114,5 +116,7 @@ class ComponentClosures {
   Mask probe_;
   Mask seed_;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_COMPONENT_CLOSURES_H_

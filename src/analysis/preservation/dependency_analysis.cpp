@@ -23,6 +23,20 @@
 #include "fdpreserve/hash.h"
 #include "fdpreserve/parallel_jobs.h"
 
+namespace fdpreserve {
+
+using internal::AnalysisIndex;
+using internal::AnalysisTuning;
+using internal::CountingClosure;
+using internal::leading_in_blocks;
+using internal::lost_in_blocks;
+using internal::needed_steps;
+using internal::PreservationChecker;
+using internal::test_threads;
+using internal::TracedSteps;
+using internal::WordClosure;
+using internal::WordReach;
+
 // The index of the lists, and a checker on it for the questions asked one
 // by one.
 struct Analysis::Rep {
@@ -241,3 +255,5 @@ std::size_t leading_preserved(const Decomposition& decomposition,
                               const DependencyList& dependencies) {
   return Analysis(decomposition, dependencies).leading_preserved();
 }
+
+}  // namespace fdpreserve

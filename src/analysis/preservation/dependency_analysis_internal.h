@@ -10,6 +10,8 @@
 #include "analysis/preservation/tuning.h"
 #include "fdpreserve/dependency_analysis.h"
 
+namespace fdpreserve::internal {
+
 class AnalysisInternal {
  public:
   // An analysis as Analysis(decomposition, dependencies, options) makes
@@ -21,5 +23,7 @@ class AnalysisInternal {
     return Analysis(decomposition, dependencies, options, tuning);
   }
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_DEPENDENCY_ANALYSIS_INTERNAL_H_

@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <utility>
 
+namespace fdpreserve::internal {
+
 std::vector<DerivationStep> needed_steps(const Decomposition& decomposition,
                                          const Dependency& d,
                                          const TracedSteps& traced,
@@ -56,3 +58,5 @@ std::vector<DerivationStep> needed_steps(const Decomposition& decomposition,
   }
   return steps;
 }
+
+}  // namespace fdpreserve::internal

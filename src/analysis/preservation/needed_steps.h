@@ -20,6 +20,8 @@
 #include "fdpreserve/derivation.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 // The derivation of `d`, of a list over `decomposition`, from its trace,
 // without the steps the goal does not need. *added_by is scratch of one
 // entry per attribute, all 0, and left so; *kept is scratch too.
@@ -28,5 +30,7 @@ std::vector<DerivationStep> needed_steps(const Decomposition& decomposition,
                                          const TracedSteps& traced,
                                          std::vector<std::uint32_t>* added_by,
                                          std::vector<char>* kept);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_NEEDED_STEPS_H_

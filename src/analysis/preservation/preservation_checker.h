@@ -27,6 +27,8 @@
 #include "fdpreserve/hash.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 class PreservationChecker {
  public:
   // For the lists of `index`, which it must not outlive.
@@ -123,5 +125,7 @@ class PreservationChecker {
   ReachRuns reach_runs_;
   ReachWorklist worklist_;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_PRESERVATION_CHECKER_H_

@@ -6,6 +6,8 @@
 
 #include "fdpreserve/stamps.h"
 
+namespace fdpreserve::internal {
+
 ReachRuns::ReachRuns(Saturation* saturation, SingleReach* single_reach,
                      WholeGraph* whole, const AnalysisTuning& tuning)
     : saturation_(*saturation),
@@ -244,3 +246,5 @@ bool ReachRuns::reaches_by_saturation(const Dependency& dependency,
   }
   return true;
 }
+
+}  // namespace fdpreserve::internal

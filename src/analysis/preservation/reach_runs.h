@@ -34,6 +34,8 @@
 #include "fdpreserve/schema.h"
 #include "fdpreserve/strong_components.h"
 
+namespace fdpreserve::internal {
+
 class ReachRuns {
  public:
   // Follows the probes of *saturation and *single_reach, and asks *whole
@@ -146,5 +148,7 @@ class ReachRuns {
   // The right-side names reaches_by_saturation() has not yet found.
   std::vector<AttributeId> unreached_;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_REACH_RUNS_H_

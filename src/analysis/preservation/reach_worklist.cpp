@@ -3,6 +3,8 @@
 
 #include "fdpreserve/stamps.h"
 
+namespace fdpreserve::internal {
+
 ReachWorklist::ReachWorklist(const AnalysisIndex& index, Saturation* saturation,
                              ReachRuns* reach_runs, std::uint32_t first_stamp)
     : index_(index),
@@ -110,3 +112,5 @@ bool ReachWorklist::grow(const Dependency& dependency, bool stop_at_goal,
   last_visits_ = worklist_.size();
   return missing == 0;
 }
+
+}  // namespace fdpreserve::internal

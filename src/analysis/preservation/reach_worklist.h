@@ -25,6 +25,8 @@
 #include "fdpreserve/bit_mask.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 // The steps of a trace, back to back, with no room of their own: step k
 // applied component components[k] and added adds[starts[k], starts[k + 1]).
 struct TracedSteps {
@@ -79,5 +81,7 @@ class ReachWorklist {
   Mask part_;    // Z & R, then what the closure added to it
   Mask closed_;  // closure(Z & R) & R
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_REACH_WORKLIST_H_

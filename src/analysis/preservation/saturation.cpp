@@ -3,6 +3,8 @@
 
 #include "fdpreserve/schema_lists.h"
 
+namespace fdpreserve::internal {
+
 Saturation::Saturation(ComponentClosures* closures,
                        const AnalysisTuning& tuning)
     : closures_(*closures),
@@ -106,3 +108,5 @@ void Saturation::shortcut_closure(std::uint32_t c, const Mask& seed,
   }
   closures_.memoized_closure(c, seed, CountingClosure::kNoBudget, result);
 }
+
+}  // namespace fdpreserve::internal

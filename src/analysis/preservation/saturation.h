@@ -29,6 +29,8 @@
 #include "fdpreserve/bit_mask.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 class Saturation {
  public:
   // Probes through *closures, and for its lists; it must outlive neither.
@@ -101,5 +103,7 @@ class Saturation {
   SingleClosurePlan singles_plan_;
   bool singles_planned_ = false;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_SATURATION_H_

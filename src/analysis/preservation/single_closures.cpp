@@ -6,6 +6,8 @@
 #include "fdpreserve/schema_lists.h"
 #include "fdpreserve/strong_components.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 constexpr std::size_t kLanes = 4;  // words of one batch's bits
@@ -355,3 +357,5 @@ void find_single_closures(const AnalysisIndex& index,
     for (std::size_t i = from; i < to; ++i) lane[seeds[i]] = kNone;
   }
 }
+
+}  // namespace fdpreserve::internal

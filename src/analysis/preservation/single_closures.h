@@ -36,6 +36,8 @@
 #include "analysis/index/analysis_index.h"
 #include "fdpreserve/bit_mask.h"
 
+namespace fdpreserve::internal {
+
 // Per place in the decomposition's list of names (component c's name at
 // position p is at place first_place(c) + p).
 struct SingleClosures {
@@ -73,5 +75,7 @@ void plan_single_closures(const AnalysisIndex& index, SingleClosurePlan* plan);
 // by `plan`, made for them.
 void find_single_closures(const AnalysisIndex& index,
                           const SingleClosurePlan& plan, SingleClosures* found);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_SINGLE_CLOSURES_H_

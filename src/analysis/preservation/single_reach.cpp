@@ -3,6 +3,8 @@
 
 #include "fdpreserve/schema_lists.h"
 
+namespace fdpreserve::internal {
+
 SingleReach::SingleReach(ComponentClosures* closures, Saturation* saturation)
     : closures_(*closures),
       saturation_(*saturation),
@@ -43,3 +45,5 @@ MaskWord SingleReach::holds(std::uint32_t c, std::size_t position) {
   }
   return single_reach_[at];
 }
+
+}  // namespace fdpreserve::internal

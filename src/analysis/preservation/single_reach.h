@@ -21,6 +21,8 @@
 #include "analysis/preservation/saturation.h"
 #include "fdpreserve/bit_mask.h"
 
+namespace fdpreserve::internal {
+
 class SingleReach {
  public:
   // Probes through *closures, noting in *saturation what it learns of
@@ -43,5 +45,7 @@ class SingleReach {
   std::vector<std::uint8_t> single_known_;
   Mask single_result_;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_SINGLE_REACH_H_

@@ -5,6 +5,8 @@
 
 #include "fdpreserve/parallel_jobs.h"
 
+namespace fdpreserve::internal {
+
 std::size_t test_threads(const AnalysisIndex& index, std::size_t asked,
                          const AnalysisTuning& tuning) {
   std::size_t least = tuning.min_dependencies_per_test_thread;
@@ -30,3 +32,5 @@ AnalysisTuning thread_tuning(const AnalysisTuning& tuning, std::size_t threads,
   shared.saturation_run_limit = runs / threads;
   return shared;
 }
+
+}  // namespace fdpreserve::internal

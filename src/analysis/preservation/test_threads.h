@@ -13,6 +13,8 @@
 #include "analysis/index/analysis_index.h"
 #include "analysis/preservation/tuning.h"
 
+namespace fdpreserve::internal {
+
 // The threads, of `asked` (0: one per core, up to eight), that test the
 // dependencies of `index`: no more than leave each the tuning's least
 // share. May be 0 or 1, when one thread is all the list is worth.
@@ -24,5 +26,7 @@ std::size_t test_threads(const AnalysisIndex& index, std::size_t asked,
 // than one checker's would.
 AnalysisTuning thread_tuning(const AnalysisTuning& tuning, std::size_t threads,
                              std::size_t attributes);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_TEST_THREADS_H_

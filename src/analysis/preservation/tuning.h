@@ -11,6 +11,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace fdpreserve::internal {
+
 struct AnalysisTuning {
   // Past this many words the memo of closures is dropped and started afresh.
   std::size_t memo_word_limit = std::size_t{1} << 20;
@@ -45,5 +47,7 @@ struct AnalysisTuning {
   // work, and all of it stays within a few bytes per dependency.
   std::size_t min_dependencies_per_test_thread = kAutomatic;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_TUNING_H_

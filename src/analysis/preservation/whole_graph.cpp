@@ -7,6 +7,8 @@
 
 #include "fdpreserve/strong_components.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // The search of the graph's strongly connected components: per node, the
@@ -177,3 +179,5 @@ void WholeGraph::carry_together(MaskWord* reached) {
     }
   }
 }
+
+}  // namespace fdpreserve::internal

@@ -26,6 +26,8 @@
 #include "fdpreserve/bit_mask.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 class WholeGraph {
  public:
   // The graph of the probes of *saturation and *single_reach, which it
@@ -67,5 +69,7 @@ class WholeGraph {
   std::vector<std::size_t> group_starts_;
   std::vector<MaskWord> carried_;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_WHOLE_GRAPH_H_

@@ -1,6 +1,8 @@
 // word_reach.cpp: Z grown a word at a time, and the closures it keeps.
 #include "analysis/preservation/word_reach.h"
 
+namespace fdpreserve::internal {
+
 MaskWord WordReach::closed(MaskWord seed) {
   if (!closure_) closure_ = std::make_unique<WordClosure>(index_);
   auto found = closures_.find(seed);
@@ -34,3 +36,5 @@ std::vector<AttributeId> WordReach::reach(const Dependency& dependency) {
   }
   return z;
 }
+
+}  // namespace fdpreserve::internal

@@ -19,6 +19,8 @@
 #include "fdpreserve/bit_mask.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 class WordReach {
  public:
   // For the lists of `index`, which it must not outlive and which must fit
@@ -40,5 +42,7 @@ class WordReach {
   std::unordered_map<MaskWord, MaskWord> closures_;
   std::vector<MaskWord> component_words_;  // per component, its names
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_WORD_REACH_H_

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace fdpreserve {
+
 namespace {
 
 // Earlier components tried for each lost dependency before a new one is
@@ -71,3 +73,5 @@ Repair plan_repair(Analysis* analysis, const DependencyList& list,
   }
   return repair;
 }
+
+}  // namespace fdpreserve

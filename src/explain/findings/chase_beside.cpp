@@ -3,6 +3,8 @@
 
 #include <system_error>
 
+namespace fdpreserve::internal {
+
 ChaseBeside::ChaseBeside(const ExplainOptions& options,
                          const SchemaInput& schema, bool asked,
                          JoinFinding* found)
@@ -35,3 +37,5 @@ void ChaseBeside::chase() {
       schema_.decomposition, schema_.dependencies, &found_->tableau,
       keep_tableau_ ? KeepTableau::kAlways : KeepTableau::kWhenLossy);
 }
+
+}  // namespace fdpreserve::internal

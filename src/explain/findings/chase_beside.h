@@ -10,6 +10,8 @@
 #include "fdpreserve/explain.h"
 #include "fdpreserve/schema_input.h"
 
+namespace fdpreserve::internal {
+
 class ChaseBeside {
  public:
   // Starts the chase of `schema`'s join into *found when `asked`: on a
@@ -35,5 +37,7 @@ class ChaseBeside {
   JoinFinding* found_;
   std::thread thread_;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_EXPLAIN_CHASE_BESIDE_H_

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <iterator>
 
+namespace fdpreserve::internal {
+
 Finding lost_finding(Analysis* analysis, const DependencyList& list,
                      std::size_t index) {
   Finding finding;
@@ -23,3 +25,5 @@ Finding examine(Analysis* analysis, const DependencyList& list,
   if (derive) finding.steps = analysis->derivation(index);
   return finding;
 }
+
+}  // namespace fdpreserve::internal

@@ -11,6 +11,8 @@
 #include "fdpreserve/lossless_join.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 // What one dependency's Z is: for a lost one what its left side reaches
 // and the names of its right side missing from that, for a preserved one
 // (when asked) the steps that reach its right side.
@@ -36,5 +38,7 @@ struct JoinFinding {
   LosslessJoin join;
   JoinTableau tableau;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_EXPLAIN_FINDINGS_H_

@@ -3,6 +3,8 @@
 
 #include <set>
 
+namespace fdpreserve::internal {
+
 FormsFinding find_forms(const Decomposition& decomposition,
                         const DependencyList& list) {
   FormsFinding found;
@@ -16,3 +18,5 @@ FormsFinding find_forms(const Decomposition& decomposition,
   found.schema_forms = normal_form(found.schema, list);
   return found;
 }
+
+}  // namespace fdpreserve::internal

@@ -8,6 +8,8 @@
 #include "fdpreserve/normal_forms.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 // The keys and normal form of every component, in input order, and the
 // keys of the schema: every name of the components.
 struct FormsFinding {
@@ -18,5 +20,7 @@ struct FormsFinding {
 
 FormsFinding find_forms(const Decomposition& decomposition,
                         const DependencyList& list);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_EXPLAIN_FORMS_H_

@@ -12,6 +12,8 @@
 #include "fdpreserve/messages.h"
 #include "fdpreserve/parallel_jobs.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // Adds to *digest the lines of the file at `path` that start in bytes
@@ -111,3 +113,5 @@ const char* check_unchanged(const ExplainInput& input) {
   }
   return nullptr;
 }
+
+}  // namespace fdpreserve::internal

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+namespace fdpreserve::internal {
+
 namespace {
 
 std::string_view line_at(const KeptLines& lines, std::size_t i) {
@@ -26,5 +28,8 @@ std::string_view dependency_text(const ExplainInput& input, std::size_t index) {
 }
 
 std::size_t dependency_line(const ExplainInput& input, std::size_t index) {
-  return ::dependency_line(component_count(input.schema.decomposition), index);
+  return fdpreserve::dependency_line(
+      component_count(input.schema.decomposition), index);
 }
+
+}  // namespace fdpreserve::internal

@@ -22,6 +22,8 @@
 #include "fdpreserve/line_digest.h"
 #include "fdpreserve/schema_input.h"
 
+namespace fdpreserve::internal {
+
 // Lines back to back: every line, or, when `numbers` is not empty, only
 // the lines of those numbers (counted from 0, ascending).
 struct KeptLines {
@@ -52,5 +54,7 @@ std::string_view dependency_text(const ExplainInput& input, std::size_t index);
 
 // The input line number of dependency `index`, from 1.
 std::size_t dependency_line(const ExplainInput& input, std::size_t index);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_EXPLAIN_INPUT_H_

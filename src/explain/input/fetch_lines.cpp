@@ -7,6 +7,8 @@
 #include "fdpreserve/messages.h"
 #include "fdpreserve/schema_input.h"
 
+namespace fdpreserve::internal {
+
 const char* fetch_lines(const std::vector<std::size_t>& indices,
                         ExplainInput* input) {
   std::vector<std::size_t> numbers;
@@ -35,3 +37,5 @@ const char* fetch_lines(const std::vector<std::size_t>& indices,
   input->complete = true;
   return nullptr;
 }
+
+}  // namespace fdpreserve::internal

@@ -8,6 +8,8 @@
 
 #include "explain/input/explain_input.h"
 
+namespace fdpreserve::internal {
+
 // Reads the file of an incomplete *input again and keeps the lines of
 // dependencies `indices` (ascending, maybe none); *input is complete then.
 // The message to give, or nullptr: lines that are not the very ones first
@@ -15,5 +17,7 @@
 // failure.
 const char* fetch_lines(const std::vector<std::size_t>& indices,
                         ExplainInput* input);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_EXPLAIN_FETCH_LINES_H_

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <system_error>
 
+namespace fdpreserve::internal {
+
 FileVersion version_of(const char* path) {
   FileVersion v;
 #ifdef _WIN32
@@ -30,3 +32,5 @@ FileVersion version_of(const char* path) {
 #endif
   return v;
 }
+
+}  // namespace fdpreserve::internal

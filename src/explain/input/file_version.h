@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+namespace fdpreserve::internal {
+
 // Where a file is, its size, and when it was last written and changed.
 // Zero when the file cannot be asked.
 struct FileVersion {
@@ -18,5 +20,7 @@ struct FileVersion {
 
 // The version of the file at `path` now.
 FileVersion version_of(const char* path);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_EXPLAIN_FILE_VERSION_H_

@@ -13,6 +13,8 @@
 #include "fdpreserve/messages.h"
 #include "fdpreserve/schema_file.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // Reads `in` into *input, keeping every line and their digest.
@@ -109,3 +111,5 @@ const char* read_explain_bytes(std::string_view bytes, ExplainInput* input) {
   read_keeping_lines(in, input);
   return read_message(input->schema.status);
 }
+
+}  // namespace fdpreserve::internal

@@ -6,6 +6,8 @@
 
 #include "explain/input/explain_input.h"
 
+namespace fdpreserve::internal {
+
 // Reads the file at `path` into *input, keeping its lines when
 // `keep_lines` is set; on failure returns the message to give, else
 // nullptr. Running out of ids counts as running out of memory. A regular
@@ -21,5 +23,7 @@ const char* read_explain_input(const char* path, bool keep_lines,
 // keeping every line; the message to give, or nullptr. *input has no path
 // and is never read again.
 const char* read_explain_bytes(std::string_view bytes, ExplainInput* input);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_EXPLAIN_READ_INPUT_H_

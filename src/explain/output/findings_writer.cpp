@@ -4,9 +4,13 @@
 #include "explain/output/json_writer.h"
 #include "explain/output/text_writer.h"
 
+namespace fdpreserve::internal {
+
 std::unique_ptr<FindingsWriter> make_findings_writer(
     const ExplainOptions& options, std::size_t written,
     const NameOrder* order) {
   if (options.json) return std::make_unique<JsonWriter>(written, order);
   return std::make_unique<TextWriter>(options.why, order);
 }
+
+}  // namespace fdpreserve::internal

@@ -18,6 +18,8 @@
 #include "explain/output/name_format.h"
 #include "fdpreserve/explain.h"
 
+namespace fdpreserve::internal {
+
 class FindingsWriter {
  public:
   virtual ~FindingsWriter() = default;
@@ -38,5 +40,7 @@ class FindingsWriter {
 // the writer, names sort by it.
 std::unique_ptr<FindingsWriter> make_findings_writer(
     const ExplainOptions& options, std::size_t written, const NameOrder* order);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_EXPLAIN_FINDINGS_WRITER_H_

@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <cstdint>
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // The characters of ISO 8859-2 bytes A0 to FF; 00 to 9F are U+0000 to
@@ -148,3 +150,5 @@ void append_json_string(std::string_view bytes, std::string* out) {
   }
   *out += '"';
 }
+
+}  // namespace fdpreserve::internal

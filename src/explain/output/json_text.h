@@ -11,11 +11,15 @@
 #include <string>
 #include <string_view>
 
+namespace fdpreserve::internal {
+
 // True when `bytes` is well-formed UTF-8: no stray or missing continuation
 // bytes, no overlong forms, no surrogates, nothing past U+10FFFF.
 bool is_utf8(std::string_view bytes);
 
 // Appends `bytes` to *out as a JSON string, quotes included.
 void append_json_string(std::string_view bytes, std::string* out);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_EXPLAIN_JSON_TEXT_H_

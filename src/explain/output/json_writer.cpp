@@ -7,6 +7,8 @@
 #include "explain/output/json_text.h"
 #include "explain/output/name_format.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // The members of the lossless-join answer.
@@ -161,3 +163,5 @@ void JsonWriter::end(const ExplainInput& input, const JoinFinding* join,
   *out += "  \"preserved\": " + std::to_string(preserved) +
           ",\n  \"total\": " + std::to_string(total) + "\n}\n";
 }
+
+}  // namespace fdpreserve::internal

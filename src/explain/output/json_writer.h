@@ -13,6 +13,8 @@
 #include "fdpreserve/attribute_names.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 // Appends the names of `ids` as a JSON list of strings, sorted byte by
 // byte (by `order` when not null).
 void append_json_names(const AttributeNames& names,
@@ -45,5 +47,7 @@ class JsonWriter : public FindingsWriter {
   std::size_t written_ = 0;  // dependencies written so far
   const NameOrder* order_;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_EXPLAIN_JSON_WRITER_H_

@@ -9,6 +9,8 @@
 #include "fdpreserve/lossless_join.h"
 #include "fdpreserve/schema_input.h"
 
+namespace fdpreserve::internal {
+
 std::vector<AttributeId> by_name(const AttributeNames& names,
                                  std::vector<AttributeId> ids) {
   std::sort(ids.begin(), ids.end(), [&names](AttributeId a, AttributeId b) {
@@ -130,3 +132,5 @@ const char* form_name(NormalForm form) {
   }
   return "1NF";
 }
+
+}  // namespace fdpreserve::internal

@@ -11,6 +11,8 @@
 #include "fdpreserve/normal_forms.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 // `ids` sorted byte by byte by their names.
 std::vector<AttributeId> by_name(const AttributeNames& names,
                                  std::vector<AttributeId> ids);
@@ -60,5 +62,7 @@ void format_symbol(std::uint32_t symbol, std::string* out);
 
 // "BCNF", "3NF", "2NF" or "1NF".
 const char* form_name(NormalForm form);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_EXPLAIN_NAME_FORMAT_H_

@@ -8,6 +8,8 @@
 #include <functional>
 #include <string>
 
+namespace fdpreserve::internal {
+
 struct TextOutput {
   // The text written and not yet drained.
   std::string text;
@@ -38,5 +40,7 @@ inline TextOutput standard_output() {
   };
   return output;
 }
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_EXPLAIN_TEXT_OUTPUT_H_

@@ -5,6 +5,8 @@
 
 #include "explain/output/name_format.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 void format_lossless(const ExplainInput& input, const JoinFinding& found,
@@ -150,3 +152,5 @@ void TextWriter::end(const ExplainInput& input, const JoinFinding* join,
   if (join != nullptr) format_lossless(input, *join, out);
   if (forms != nullptr) format_forms(input, *forms, out);
 }
+
+}  // namespace fdpreserve::internal

@@ -15,6 +15,8 @@
 #include "explain/output/findings_writer.h"
 #include "explain/output/name_format.h"
 
+namespace fdpreserve::internal {
+
 // Appends the tableau lines above ("tableau:" and a line per row) of a
 // final tableau of `input`'s chase.
 void format_tableau_text(const ExplainInput& input, const JoinTableau& tableau,
@@ -42,5 +44,7 @@ class TextWriter : public FindingsWriter {
   bool why_;
   const NameOrder* order_;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_EXPLAIN_TEXT_WRITER_H_

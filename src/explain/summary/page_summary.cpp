@@ -10,6 +10,8 @@
 #include "fdpreserve/messages.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 void append_count(const char* member, std::size_t value, std::string* out) {
@@ -107,3 +109,5 @@ void append_forms_summary(const FormsFinding& forms, const ExplainInput& input,
   *out += "  \"components_total\": " + std::to_string(forms.components.size()) +
           "\n}\n";
 }
+
+}  // namespace fdpreserve::internal

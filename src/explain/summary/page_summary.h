@@ -13,6 +13,8 @@
 #include "fdpreserve/explain.h"
 #include "fdpreserve/repair.h"
 
+namespace fdpreserve::internal {
+
 // The findings: the verdict, the counts, the first components, `rows` (the
 // first findings as the JSON document writes them, each after a comma but
 // the first) and, when not null, the join's answer and the first rows and
@@ -29,5 +31,7 @@ void append_repair_summary(const ExplainInput& input, const Repair& plan,
 // The keys and forms of `--json --normal-forms`, in one object.
 void append_forms_summary(const FormsFinding& forms, const ExplainInput& input,
                           std::string* out);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_EXPLAIN_PAGE_SUMMARY_H_

@@ -13,6 +13,8 @@
 #include "explain/findings/findings.h"
 #include "explain/output/findings_writer.h"
 
+namespace fdpreserve::internal {
+
 bool examine_in_blocks(const ExplainOptions& options, const ExplainInput& input,
                        const std::vector<std::size_t>* lost,
                        const NameOrder* order, std::vector<Analysis>* analyses,
@@ -116,3 +118,5 @@ bool examine_in_blocks(const ExplainOptions& options, const ExplainInput& input,
   for (std::thread& thread : running) thread.join();
   return ok;
 }
+
+}  // namespace fdpreserve::internal

@@ -12,6 +12,8 @@
 #include "fdpreserve/dependency_analysis.h"
 #include "fdpreserve/explain.h"
 
+namespace fdpreserve::internal {
+
 // Findings are examined in blocks of this many dependencies (of lost ones,
 // which each cost a search, fewer), at most this many blocks a thread
 // ahead of the one being written out.
@@ -29,5 +31,7 @@ bool examine_in_blocks(const ExplainOptions& options, const ExplainInput& input,
                        const std::vector<std::size_t>* lost,
                        const NameOrder* order, std::vector<Analysis>* analyses,
                        TextOutput* output, std::size_t* preserved);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_EXPLAIN_FINDINGS_BLOCKS_H_

@@ -4,6 +4,8 @@
 
 #include "explain/write/findings_blocks.h"
 
+namespace fdpreserve::internal {
+
 FindingsWrite::FindingsWrite(const ExplainOptions& options,
                              const ExplainInput& input,
                              const std::vector<std::size_t>* shown,
@@ -65,3 +67,5 @@ bool FindingsWrite::end(const JoinFinding* join, const FormsFinding* forms) {
   writer_->end(input_, join, forms, preserved_, total_, &output_->text);
   return output_->finish();
 }
+
+}  // namespace fdpreserve::internal

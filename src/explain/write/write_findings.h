@@ -18,6 +18,8 @@
 #include "fdpreserve/dependency_analysis.h"
 #include "fdpreserve/explain.h"
 
+namespace fdpreserve::internal {
+
 // Told of each dependency examined, once it is written: its index, what
 // was found, and how many of how many have been examined so far.
 using FindingSink = std::function<void(std::size_t index, const Finding&,
@@ -57,5 +59,7 @@ class FindingsWrite {
   std::unique_ptr<NameOrder> order_;
   std::unique_ptr<FindingsWriter> writer_;
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_EXPLAIN_WRITE_FINDINGS_H_

@@ -2,6 +2,8 @@
 #ifndef FDPRESERVE_TOOLS_EXIT_STATUS_H_
 #define FDPRESERVE_TOOLS_EXIT_STATUS_H_
 
+namespace fdpreserve::internal {
+
 // fdpreserve.
 constexpr int kStatusDone = 0;         // the report was written
 constexpr int kStatusInput = 1;        // too few arguments, or the input failed
@@ -12,5 +14,7 @@ constexpr int kStatusOutput = 3;       // the report failed
 constexpr int kStatusAllPreserved = 0;
 constexpr int kStatusSomeLost = 1;
 constexpr int kStatusTrouble = kStatusOutOfMemory;  // any trouble at all
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_TOOLS_EXIT_STATUS_H_

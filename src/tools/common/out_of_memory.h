@@ -11,6 +11,8 @@
 #include "fdpreserve/messages.h"
 #include "tools/common/exit_status.h"
 
+namespace fdpreserve::internal {
+
 // Says that memory ran out and ends the run at once, with nothing more
 // written anywhere (a report keeps the lines already copied and gets no
 // verdict). The companion's new-handler; fdpreserve's calls it last. When
@@ -24,5 +26,7 @@
   }
   for (;;) std::this_thread::sleep_for(std::chrono::seconds(1));
 }
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_TOOLS_OUT_OF_MEMORY_H_

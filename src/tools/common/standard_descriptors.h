@@ -18,6 +18,8 @@
 #include <cerrno>
 #endif
 
+namespace fdpreserve::internal {
+
 inline void keep_standard_descriptors() {
 #if defined(__unix__) || defined(__APPLE__)
   for (int fd = 0; fd <= 2; ++fd) {
@@ -32,5 +34,7 @@ inline void keep_standard_descriptors() {
   }
 #endif
 }
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_TOOLS_STANDARD_DESCRIPTORS_H_

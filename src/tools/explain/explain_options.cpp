@@ -10,6 +10,8 @@
 #include "fdpreserve/messages.h"
 #include "tools/common/exit_status.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 constexpr const char kUsage[] =
@@ -106,3 +108,5 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
   options->input = argv[optind];
   return -1;
 }
+
+}  // namespace fdpreserve::internal

@@ -41,6 +41,9 @@
 #include "tools/common/standard_descriptors.h"
 #include "tools/explain/explain_options.h"
 
+using namespace fdpreserve;
+using namespace fdpreserve::internal;
+
 int main(int argc, char** argv) {
   keep_standard_descriptors();
   std::set_new_handler(report_out_of_memory);

@@ -18,6 +18,8 @@
 #include "tools/common/standard_descriptors.h"
 #include "tools/fdpreserve/report_writer.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // The report's writer while it holds the report, for the new-handler.
@@ -63,6 +65,11 @@ bool write_verdict(std::FILE* report, std::size_t count, std::size_t total) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal
+
+using namespace fdpreserve;
+using namespace fdpreserve::internal;
 
 int main(int argc, char** argv) {
   keep_standard_descriptors();

@@ -10,6 +10,8 @@
 #include <cerrno>
 #endif
 
+namespace fdpreserve::internal {
+
 namespace {
 
 #if defined(__unix__) || defined(__APPLE__)
@@ -75,3 +77,5 @@ void ReportWriter::stop() {
   stopped_ = true;
   writing_.unlock();
 }
+
+}  // namespace fdpreserve::internal

@@ -19,6 +19,8 @@
 #include <mutex>
 #include <string_view>
 
+namespace fdpreserve::internal {
+
 class ReportWriter {
  public:
   explicit ReportWriter(std::FILE* report) : report_(report) {}
@@ -40,5 +42,7 @@ class ReportWriter {
   bool stopped_ = false;
   char buffer_[4096];  // a short line and its line break, written as one
 };
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_TOOLS_REPORT_WRITER_H_

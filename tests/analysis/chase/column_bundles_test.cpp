@@ -9,6 +9,8 @@
 #include "analysis/index/analysis_index_internal.h"
 #include "support/test_support.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 TEST(ColumnBundles, SinksFirstAndCarriedOnce) {
@@ -55,3 +57,5 @@ TEST(ColumnBundles, SinksFirstAndCarriedOnce) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

@@ -11,6 +11,8 @@
 #include "support/random_inputs.h"
 #include "support/test_support.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 // The fast chase's verdict must be the literal one's, and for a lossy join
@@ -211,3 +213,5 @@ TEST(LosslessJoin, StampsWrapAround) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

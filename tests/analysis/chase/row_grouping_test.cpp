@@ -12,6 +12,8 @@
 
 #include "analysis/chase/lossless_join_internal.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 using Groups = std::vector<std::vector<std::uint32_t>>;
@@ -154,3 +156,5 @@ TEST(RowGrouping, BitsToHold) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

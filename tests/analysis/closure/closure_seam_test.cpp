@@ -15,6 +15,8 @@
 #include "analysis/closure/closure_internal.h"
 #include "support/test_support.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 using Rng = std::mt19937_64;
@@ -146,3 +148,5 @@ TEST(ClosureSeam, WordsAndCountingAgreeUpTo64Names) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

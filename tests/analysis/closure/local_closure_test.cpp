@@ -10,6 +10,8 @@
 #include "support/random_inputs.h"
 #include "support/test_support.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 using random_inputs::Rng;
@@ -110,3 +112,5 @@ TEST(LocalClosure, SetsWiderThanAWordAgree) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

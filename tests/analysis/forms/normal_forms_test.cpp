@@ -15,6 +15,8 @@
 #include "support/random_inputs.h"
 #include "support/test_support.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 using random_inputs::Rng;
@@ -228,3 +230,5 @@ TEST(NormalForms, AgreeWithTheReferenceOnRandomInputs) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

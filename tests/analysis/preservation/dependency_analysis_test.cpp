@@ -9,6 +9,8 @@
 #include "support/random_inputs.h"
 #include "support/test_support.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 struct Case {
@@ -230,3 +232,5 @@ TEST(DependencyAnalysis, ClosureHoldsOverFewNamesAndMany) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

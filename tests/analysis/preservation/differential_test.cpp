@@ -17,6 +17,8 @@
 #include "support/random_inputs.h"
 #include "support/test_support.h"
 
+namespace fdpreserve::internal {
+
 namespace {
 
 using random_inputs::chain_input;
@@ -272,3 +274,5 @@ TEST(Differential, MemoLimitsAndStampWrapAround) {
 }
 
 }  // namespace
+
+}  // namespace fdpreserve::internal

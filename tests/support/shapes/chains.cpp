@@ -6,6 +6,8 @@
 
 #include "shape_text.h"
 
+namespace fdpreserve::internal {
+
 namespace random_inputs {
 
 // A chain of two-attribute components with its links in random order,
@@ -127,3 +129,5 @@ std::string far_chain_workload(int k, int far, int copies, unsigned long seed) {
   }
   return out;
 }
+
+}  // namespace fdpreserve::internal

@@ -6,6 +6,8 @@
 
 #include "shape_text.h"
 
+namespace fdpreserve::internal {
+
 namespace random_inputs {
 
 // A DAG of components v_i,v_j (j below i) with v_i->v_j, and dependencies
@@ -88,3 +90,5 @@ std::string tree_workload(int n, unsigned long seed) {
   }
   return out;
 }
+
+}  // namespace fdpreserve::internal

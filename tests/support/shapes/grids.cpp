@@ -7,6 +7,8 @@
 
 #include "shape_text.h"
 
+namespace fdpreserve::internal {
+
 namespace random_inputs {
 
 // A grid of names g<r>_<c>, each in a component with its neighbour above
@@ -75,3 +77,5 @@ std::string grid_workload(int n, unsigned long seed) {
   }
   return head + "\n" + tail;
 }
+
+}  // namespace fdpreserve::internal

@@ -6,6 +6,8 @@
 
 #include "shape_text.h"
 
+namespace fdpreserve::internal {
+
 namespace random_inputs {
 
 // The shapes that once found slow paths, in small sizes and with some of
@@ -85,3 +87,5 @@ std::string hostile_input(Rng& rng) {
 }
 
 }  // namespace random_inputs
+
+}  // namespace fdpreserve::internal

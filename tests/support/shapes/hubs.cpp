@@ -6,6 +6,8 @@
 
 #include "shape_text.h"
 
+namespace fdpreserve::internal {
+
 namespace random_inputs {
 
 // Hubs: a name or two held by many components beside names of their own
@@ -67,3 +69,5 @@ std::string hub_workload(int m) {
   out += "\n";
   return out;
 }
+
+}  // namespace fdpreserve::internal

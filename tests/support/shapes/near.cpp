@@ -6,6 +6,8 @@
 
 #include "shape_text.h"
 
+namespace fdpreserve::internal {
+
 namespace random_inputs {
 
 // Many components of names drawn near one another, and dependencies of
@@ -70,3 +72,5 @@ std::string near_components_workload(int components, int names,
   }
   return out;
 }
+
+}  // namespace fdpreserve::internal

@@ -7,6 +7,8 @@
 
 #include "shape_text.h"
 
+namespace fdpreserve::internal {
+
 namespace random_inputs {
 
 // Small schemas with every kind of oddity: empty names and sides,
@@ -44,3 +46,5 @@ std::string empty_lines_workload(long n) {
   out.append(static_cast<std::size_t>(n), '\n');
   return out;
 }
+
+}  // namespace fdpreserve::internal

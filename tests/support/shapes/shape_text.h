@@ -10,6 +10,8 @@
 
 #include "shapes.h"
 
+namespace fdpreserve::internal {
+
 namespace random_inputs {
 
 inline std::string join(const std::vector<std::string>& names) {
@@ -86,5 +88,7 @@ inline std::string random_dependency(Rng& rng, int lo, int hi, int names,
          join_ids(distinct(rng, pick_int(rng, 1, 2), 0, names - 1), prefix) +
          "\n";
 }
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_TESTS_SHAPE_TEXT_H_

@@ -16,6 +16,8 @@
 #include <random>
 #include <string>
 
+namespace fdpreserve::internal {
+
 namespace random_inputs {
 
 using Rng = std::mt19937_64;
@@ -167,5 +169,7 @@ std::string near_components_workload(int components, int names,
 // oddities.cpp: empty_lines_workload(n): one component and n empty
 // dependency lines.
 std::string empty_lines_workload(long n);
+
+}  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_TESTS_SHAPES_H_

@@ -10,6 +10,8 @@
 #include "fdpreserve/schema_input.h"
 #include "shape_text.h"
 
+namespace fdpreserve::internal {
+
 namespace random_inputs {
 
 // Several overlapping components and dependencies among their names and a
@@ -131,3 +133,5 @@ std::string lost_workload(int names, int components, long bytes,
   }
   return out;
 }
+
+}  // namespace fdpreserve::internal

@@ -7,6 +7,8 @@
 
 #include "shape_text.h"
 
+namespace fdpreserve::internal {
+
 namespace random_inputs {
 
 // Components wider than one 64-bit mask word.
@@ -141,3 +143,5 @@ std::string many_names_workload(int n) {
   out += "\n\n";
   return out;
 }
+
+}  // namespace fdpreserve::internal

@@ -23,6 +23,8 @@
 #include "fdpreserve/derivation.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve {
+
 // What a caller chooses for one analysis. No setting changes a result.
 struct AnalysisOptions {
   // How many threads the index is built on and lost() and
@@ -31,8 +33,11 @@ struct AnalysisOptions {
   std::size_t threads = 1;
 };
 
+namespace internal {
 // Knobs that only tests turn; none changes a result.
 struct AnalysisTuning;
+class AnalysisInternal;
+}  // namespace internal
 
 // The analysis of one pair of lists, for asking about their dependencies
 // one by one: it builds its indexes once and keeps what it learns (the
@@ -98,10 +103,10 @@ class Analysis {
   std::size_t leading_preserved();
 
  private:
-  friend class AnalysisInternal;
+  friend class internal::AnalysisInternal;
   Analysis(const Decomposition& decomposition,
            const DependencyList& dependencies, const AnalysisOptions& options,
-           const AnalysisTuning& tuning);
+           const internal::AnalysisTuning& tuning);
 
   struct Rep;
   explicit Analysis(std::unique_ptr<Rep> rep);
@@ -125,5 +130,7 @@ std::size_t count_preserved(const Decomposition& decomposition,
 // Analysis(decomposition, dependencies).leading_preserved().
 std::size_t leading_preserved(const Decomposition& decomposition,
                               const DependencyList& dependencies);
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_DEPENDENCY_ANALYSIS_H_

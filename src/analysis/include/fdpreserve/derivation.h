@@ -7,11 +7,15 @@
 
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve {
+
 // One step of a derivation: the component applied to Z (its number in the
 // decomposition, from 0) and the names it added, as sorted ids.
 struct DerivationStep {
   std::size_t component;
   std::vector<AttributeId> adds;
 };
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_DERIVATION_H_

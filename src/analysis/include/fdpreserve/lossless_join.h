@@ -35,6 +35,8 @@
 
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve {
+
 struct LosslessJoin {
   bool lossless = false;
   // When lossless: the component (from 0) whose row became distinguished
@@ -65,5 +67,7 @@ LosslessJoin chase_lossless_join(const Decomposition& decomposition,
                                  const DependencyList& dependencies,
                                  JoinTableau* tableau,
                                  KeepTableau keep = KeepTableau::kWhenLossy);
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_LOSSLESS_JOIN_H_

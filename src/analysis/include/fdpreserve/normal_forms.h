@@ -31,6 +31,8 @@
 
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve {
+
 enum class NormalForm { kFirst, kSecond, kThird, kBoyceCodd };
 
 // A certificate that R misses `form`: X = `left` and A = `right` as above,
@@ -69,5 +71,7 @@ struct NormalFormLimits {
 RelationForms normal_form(const std::vector<AttributeId>& relation,
                           const DependencyList& dependencies,
                           const NormalFormLimits& limits = NormalFormLimits());
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_NORMAL_FORMS_H_

@@ -18,6 +18,8 @@
 #include "fdpreserve/dependency_analysis.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve {
+
 struct Repair {
   std::vector<std::vector<AttributeId>> components;  // new ones, sorted ids
   std::size_t unrepairable = 0;  // lost dependencies with an empty left side
@@ -27,5 +29,7 @@ struct Repair {
 // the list, ascending) of the lists `analysis` was made of.
 Repair plan_repair(Analysis* analysis, const DependencyList& list,
                    const std::vector<std::size_t>& lost);
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_REPAIR_H_

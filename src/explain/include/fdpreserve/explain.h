@@ -21,6 +21,8 @@
 #include <string>
 #include <string_view>
 
+namespace fdpreserve {
+
 // What one run is asked to do: every knob of the companion.
 struct ExplainOptions {
   bool why = false;           // a derivation for every preserved dependency
@@ -104,5 +106,7 @@ struct FormsOfBytes {
 
 FormsOfBytes forms_of_bytes(std::string_view bytes,
                             const ExplainProgress& progress);
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_EXPLAIN_H_

@@ -9,6 +9,8 @@
 #ifndef FDPRESERVE_MESSAGES_H_
 #define FDPRESERVE_MESSAGES_H_
 
+namespace fdpreserve {
+
 constexpr const char kTooFewArguments[] = "Keves parameter!\n";
 constexpr const char kInputNotOpened[] = "Input filet nem tudtam megnyitni.";
 constexpr const char kInputNotRead[] = "Input filet nem tudtam olvasni.";
@@ -19,5 +21,7 @@ constexpr const char kOutOfMemory[] = "Nincs el\xE9g mem\xF3ria.";
 // The verdicts: the report's last line, and the page's.
 constexpr const char kPreserving[] = "f\xFCgg\xF5s\xE9g\xF6rz\xF5";
 constexpr const char kNotPreserving[] = "nem f\xFCgg\xF5s\xE9g\xF6rz\xF5";
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_MESSAGES_H_

@@ -17,6 +17,12 @@
 
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve {
+
+namespace internal {
+class NameTableInternal;
+}  // namespace internal
+
 class AttributeNames {
  public:
   // Returned by intern() when `name` is new and no id is left for it.
@@ -34,7 +40,7 @@ class AttributeNames {
   std::size_t count() const { return ends_.size() - 1; }
 
  private:
-  friend class NameTableInternal;
+  friend class internal::NameTableInternal;
 
   // Gives `name`, known to be new, the next id, in the empty slot `slot`
   // where the lookup of its hash ended (any value while there are none).
@@ -54,5 +60,7 @@ class AttributeNames {
   // and a rehash never.
   std::vector<std::uint64_t> slots_;
 };
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_ATTRIBUTE_NAMES_H_

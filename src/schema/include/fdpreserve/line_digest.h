@@ -11,6 +11,8 @@
 #include <cstdint>
 #include <string_view>
 
+namespace fdpreserve {
+
 struct LineDigest {
   std::size_t count = 0;
   std::uint64_t hash = 0;
@@ -21,5 +23,7 @@ struct LineDigest {
     return count == other.count && hash == other.hash;
   }
 };
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_LINE_DIGEST_H_

@@ -24,6 +24,12 @@
 
 #include "fdpreserve/unfilled_vector.h"
 
+namespace fdpreserve {
+
+namespace internal {
+class SchemaListsInternal;
+}  // namespace internal
+
 using AttributeId = std::uint32_t;
 
 // A read-only view of one set of attributes: sorted, duplicate-free ids.
@@ -65,7 +71,7 @@ class Decomposition {
 
  private:
   friend class SchemaLists;
-  friend class SchemaListsInternal;
+  friend class internal::SchemaListsInternal;
   // Component i is ids_[starts_[i], starts_[i + 1]).
   std::vector<AttributeId> ids_;
   std::vector<std::uint32_t> starts_{0};
@@ -87,7 +93,7 @@ class DependencyList {
 
  private:
   friend class SchemaLists;
-  friend class SchemaListsInternal;
+  friend class internal::SchemaListsInternal;
   static constexpr std::uint8_t kLongLeft = 255;
   // The ids of dependency i run from ends_[i - 1] (0 for the first) to
   // ends_[i], its left side first; left_sizes_[i] is the size of its left
@@ -125,5 +131,7 @@ inline Dependency dependency_at(const DependencyList& list, std::size_t i) {
   return {{base + start, base + start + left},
           {base + start + left, base + list.ends_[i]}};
 }
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_SCHEMA_H_

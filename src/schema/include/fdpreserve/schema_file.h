@@ -13,6 +13,8 @@
 #include "fdpreserve/line_digest.h"
 #include "fdpreserve/schema_input.h"
 
+namespace fdpreserve {
+
 // How read_schema_file() shares out the reading.
 struct FileReadOptions {
   // At most this many threads read the dependency section, each taking the
@@ -28,5 +30,7 @@ struct FileReadOptions {
 // nothing read, when the file cannot be opened or is a directory.
 bool read_schema_file(const char* path, const FileReadOptions& options,
                       SchemaInput* schema, LineDigest* digest);
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_SCHEMA_FILE_H_

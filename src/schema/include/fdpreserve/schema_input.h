@@ -27,6 +27,8 @@
 #include "fdpreserve/attribute_names.h"
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve {
+
 // Receives each line as read; returns false to stop the reader.
 using LineSink = std::function<bool(std::string_view line)>;
 
@@ -81,5 +83,7 @@ inline std::size_t component_line(std::size_t c) { return c + 1; }
 inline std::size_t dependency_line(std::size_t components, std::size_t i) {
   return components + 2 + i;
 }
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_SCHEMA_INPUT_H_

@@ -17,6 +17,8 @@
 
 #include "fdpreserve/schema.h"
 
+namespace fdpreserve {
+
 using LongLefts = std::vector<std::pair<std::uint32_t, std::uint32_t>>;
 
 class SchemaLists {
@@ -40,5 +42,7 @@ class SchemaLists {
     return list.long_lefts_;
   }
 };
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_SCHEMA_LISTS_H_

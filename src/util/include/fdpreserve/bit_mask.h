@@ -14,6 +14,8 @@
 
 #include "fdpreserve/popcount.h"
 
+namespace fdpreserve {
+
 using MaskWord = std::uint64_t;
 using Mask = std::vector<MaskWord>;
 
@@ -97,5 +99,7 @@ template <typename Visit>
 void for_each_bit(MaskWord word, std::size_t index, Visit visit) {
   for (; word != 0; word &= word - 1) visit(lowest_bit(word, index));
 }
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_BIT_MASK_H_

@@ -14,6 +14,8 @@
 #include <cstdint>
 #include <random>
 
+namespace fdpreserve {
+
 // A basis of this run's own: from the system's random source where it has
 // one, mixed with the time and an address.
 inline std::uint64_t draw_hash_basis() {
@@ -56,5 +58,7 @@ std::uint64_t hash_ids(Iterator first, Iterator last,
   }
   return hash_finish(h, count);
 }
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_HASH_H_

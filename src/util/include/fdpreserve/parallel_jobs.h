@@ -15,6 +15,8 @@
 #include <thread>
 #include <vector>
 
+namespace fdpreserve {
+
 // How many threads work asked to run on `asked` threads takes: `asked`, or
 // for 0 as many as the machine runs at once, up to eight (past that, the
 // lists' memory, not the cores, bounds the work).
@@ -61,5 +63,7 @@ template <typename Work>
 void run_jobs(std::size_t count, Work work) {
   run_jobs(count, count, work);
 }
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_PARALLEL_JOBS_H_

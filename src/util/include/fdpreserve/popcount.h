@@ -8,6 +8,8 @@
 #include <cstddef>
 #include <cstdint>
 
+namespace fdpreserve {
+
 inline std::size_t popcount(std::uint64_t word) {
 #if defined(__POPCNT__)
   return static_cast<std::size_t>(__builtin_popcountll(word));
@@ -18,5 +20,7 @@ inline std::size_t popcount(std::uint64_t word) {
   return static_cast<std::size_t>((word * 0x0101010101010101ull) >> 56);
 #endif
 }
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_POPCOUNT_H_

@@ -11,6 +11,8 @@
 #include <initializer_list>
 #include <vector>
 
+namespace fdpreserve {
+
 // Starts a new generation of the arrays that share `stamp`. On wrap-around
 // they are cleared, so that no old entry can pass for current, and the
 // function returns true: other entries stamped with `stamp` must then be
@@ -25,5 +27,7 @@ inline bool next_stamp(
   *stamp = 1;
   return true;
 }
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_STAMPS_H_

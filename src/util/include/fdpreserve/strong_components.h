@@ -30,6 +30,8 @@
 #include <cstdint>
 #include <vector>
 
+namespace fdpreserve {
+
 template <typename Cursor>
 class StrongComponents {
  public:
@@ -134,5 +136,7 @@ class StrongComponents {
   std::vector<Frame> path_;
   std::uint32_t entered_ = 0;
 };
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_STRONG_COMPONENTS_H_

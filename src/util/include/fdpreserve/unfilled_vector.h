@@ -16,6 +16,8 @@
 #include <utility>
 #include <vector>
 
+namespace fdpreserve {
+
 template <typename T>
 struct UnfilledAllocator : std::allocator<T> {
   using value_type = T;
@@ -44,5 +46,7 @@ struct UnfilledAllocator : std::allocator<T> {
 
 template <typename T>
 using UnfilledVector = std::vector<T, UnfilledAllocator<T>>;
+
+}  // namespace fdpreserve
 
 #endif  // FDPRESERVE_UNFILLED_VECTOR_H_
