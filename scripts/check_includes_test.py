@@ -73,6 +73,15 @@ def run(tree):
 
 
 class CheckIncludesTest(unittest.TestCase):
+    def assert_each_breaks(self, cases):
+        """Each case puts one file into the clean tree, which then fails
+        with exactly the case's line."""
+        for path, text, want in cases:
+            with self.subTest(path=path, text=text):
+                tree = dict(CLEAN)
+                tree[path] = text
+                self.assertEqual(run(tree), (1, [want]))
+
     def test_a_tree_that_keeps_the_rules_passes(self):
         self.assertEqual(run(CLEAN), (0, []))
 
@@ -117,11 +126,7 @@ class CheckIncludesTest(unittest.TestCase):
              'src/util/mask.cpp:1: #include "fdpreserve/schema.h": '
              "src/util does not need src/schema"),
         ]
-        for path, text, want in cases:
-            with self.subTest(path=path, text=text):
-                tree = dict(CLEAN)
-                tree[path] = text
-                self.assertEqual(run(tree), (1, [want]))
+        self.assert_each_breaks(cases)
 
     def test_each_header_of_src_opens_its_own_namespace_first(self):
         cases = [
@@ -138,11 +143,7 @@ class CheckIncludesTest(unittest.TestCase):
              "src/tools/common/messages.h:2: declares outside namespace "
              "fdpreserve::internal"),
         ]
-        for path, text, want in cases:
-            with self.subTest(path=path, text=text):
-                tree = dict(CLEAN)
-                tree[path] = text
-                self.assertEqual(run(tree), (1, [want]))
+        self.assert_each_breaks(cases)
 
     def test_the_companion_never_includes_the_programs(self):
         tree = dict(CLEAN)

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <utility>
 
-#include "analysis/closure/counting_closure.h"
+#include "analysis/closure/list_closure.h"
 #include "analysis/closure/word_closure.h"
 #include "analysis/index/analysis_index.h"
 #include "analysis/preservation/block_runner.h"
@@ -27,8 +27,8 @@ namespace fdpreserve {
 
 using internal::AnalysisIndex;
 using internal::AnalysisTuning;
-using internal::CountingClosure;
 using internal::leading_in_blocks;
+using internal::list_closure;
 using internal::lost_in_blocks;
 using internal::needed_steps;
 using internal::PreservationChecker;
@@ -215,26 +215,7 @@ std::size_t bound_of(AttributeSet set) {
 
 std::vector<AttributeId> closure(AttributeSet set,
                                  const DependencyList& dependencies) {
-  if (set.empty()) return {};
-  // Every attribute is the target, so the closure runs to its end.
-  const Decomposition none;
-  AnalysisIndex index(none, dependencies, bound_of(set));
-  std::vector<AttributeId> all(index.attribute_count());
-  for (std::size_t i = 0; i < all.size(); ++i) {
-    all[i] = static_cast<AttributeId>(i);
-  }
-  Mask seed;
-  mask_clear(&seed, all.size());
-  for (AttributeId id : set) mask_set(seed.data(), id);
-  Mask closed;
-  CountingClosure counting(index, AnalysisTuning().first_stamp);
-  counting.raw_closure({all.data(), all.data() + all.size()}, seed,
-                       CountingClosure::kNoBudget, &closed);
-  std::vector<AttributeId> result;
-  for (AttributeId id : all) {
-    if (mask_test(closed.data(), id)) result.push_back(id);
-  }
-  return result;
+  return list_closure(set, dependencies);
 }
 
 bool preserves(const Dependency& dependency, const Decomposition& decomposition,
