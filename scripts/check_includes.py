@@ -47,12 +47,12 @@ NEEDS = {
 # The rooms: files under the folders on the left never include a header
 # under the folders (or the file) on the right.
 NEVER = [
-    (["src/analysis/chase", "src/analysis/forms"],
+    (["src/analysis/chase", "src/analysis/forms", "src/analysis/textbook"],
      ["src/analysis/preservation",
       "src/analysis/include/fdpreserve/dependency_analysis.h"]),
     (["src/analysis/closure", "src/analysis/index"],
      ["src/analysis/preservation", "src/analysis/chase", "src/analysis/forms",
-      "src/analysis/repair"]),
+      "src/analysis/repair", "src/analysis/textbook"]),
     (["src/explain"], ["src/tools"]),
 ]
 

@@ -105,11 +105,12 @@ class CheckIncludesTest(unittest.TestCase):
              'a door of src/schema is included as "fdpreserve/schema.h"'),
             ("src/analysis/chase/rows.cpp", '#include "analysis/preservation/checker.h"\n',
              'src/analysis/chase/rows.cpp:1: #include "analysis/preservation/checker.h": '
-             "files of src/analysis/chase, src/analysis/forms never include "
-             "from src/analysis/preservation"),
+             "files of src/analysis/chase, src/analysis/forms, "
+             "src/analysis/textbook never include from src/analysis/preservation"),
             ("src/analysis/forms/forms.cpp", '#include "fdpreserve/dependency_analysis.h"\n',
              'src/analysis/forms/forms.cpp:1: #include "fdpreserve/dependency_analysis.h": '
-             "files of src/analysis/chase, src/analysis/forms never include from "
+             "files of src/analysis/chase, src/analysis/forms, "
+             "src/analysis/textbook never include from "
              "src/analysis/include/fdpreserve/dependency_analysis.h"),
             ("src/analysis/closure/closure.cpp", '#include "analysis/chase/chase.h"\n',
              'src/analysis/closure/closure.cpp:1: #include "analysis/chase/chase.h": '
