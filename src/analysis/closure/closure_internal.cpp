@@ -1,4 +1,4 @@
-// closure_seam_internal.cpp: the word closure and the counting closure of
+// closure_internal.cpp: the word closure and the counting closure of
 // one list, side by side.
 #include "analysis/closure/closure_internal.h"
 
