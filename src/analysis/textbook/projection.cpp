@@ -83,7 +83,8 @@ Projection projection(const std::vector<AttributeId>& relation,
   const std::vector<AttributeId> reach = closures.gives(view(r));
   std::vector<char> taking(dependency_count(dependencies));
   for (std::size_t i = 0; i < taking.size(); ++i) {
-    taking[i] = inside(dependency_at(dependencies, i).left, reach);
+    taking[i] =
+        static_cast<char>(inside(dependency_at(dependencies, i).left, reach));
   }
   const PairList cover = minimal_cover_pairs(dependencies, &taking, &closures);
   std::size_t work = 0;
