@@ -108,6 +108,21 @@ inline bool CountingClosure::counts_down(std::uint32_t d,
   return m == 1;
 }
 
+std::size_t CountingClosure::mark_target(AttributeSet target) {
+  std::size_t reachable = 0;
+  for (std::size_t p = 0; p < target.size(); ++p) {
+    const AttributeId id = target.first[p];
+    in_target_[id] = stamp_;
+    position_[id] = static_cast<std::uint32_t>(p);
+    if (index_.can_be_added(id)) ++reachable;
+  }
+  return reachable;
+}
+
+void CountingClosure::note_firing(std::uint32_t d) {
+  firings_->push_back({d, static_cast<std::uint32_t>(queue_.size())});
+}
+
 bool CountingClosure::close(AttributeSet target, const Mask* seed,
                             std::size_t position, std::size_t budget,
                             Mask* result, std::size_t* covered_out) {
@@ -120,6 +135,7 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
   const std::size_t size = target.size();
   if (result != nullptr) *result = *seed;
   queue_.clear();
+  if (firings_ != nullptr) firings_->clear();
   std::size_t& covered = *covered_out;
   // A small target is marked name by name, so that a name added is found
   // in it at once; a wide one is searched instead, so that a closure that
@@ -129,16 +145,7 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
   // dependency adds: once it holds every one of them in a small target, it
   // stops, and a target name that nothing adds costs no walk to the end.
   const bool marked = size <= kMarkedTarget;
-  std::size_t reachable = size;
-  if (marked) {
-    reachable = 0;
-    for (std::size_t p = 0; p < size; ++p) {
-      const AttributeId id = target.first[p];
-      in_target_[id] = stamp;
-      position_[id] = static_cast<std::uint32_t>(p);
-      if (index_.can_be_added(id)) ++reachable;
-    }
-  }
+  std::size_t reachable = marked ? mark_target(target) : size;
   auto seed_with = [&](std::size_t p) {
     const AttributeId id = target.first[p];
     in_closure_[id] = stamp;
@@ -172,16 +179,18 @@ bool CountingClosure::close(AttributeSet target, const Mask* seed,
     }
   };
   const AttributeId* single_rights = index_.single_rights();
-  auto fire = [&](std::size_t d) {
+  auto fire = [&](std::uint32_t d) {
+    const std::size_t before = queue_.size();
     const AttributeId right = single_rights[d];
     if (right != AnalysisIndex::kManyRight) {
       add(right);
-      return;
+    } else {
+      for (AttributeId id :
+           dependency_at(list, index_.adding_dependency(d)).right) {
+        add(id);
+      }
     }
-    for (AttributeId id :
-         dependency_at(list, index_.adding_dependency(d)).right) {
-      add(id);
-    }
+    if (firings_ != nullptr && queue_.size() != before) note_firing(d);
   };
   if (covered == reachable) return true;
   const std::uint8_t* left_sizes = index_.adding_left_sizes();

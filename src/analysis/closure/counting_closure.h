@@ -54,6 +54,21 @@ class CountingClosure {
   bool reaches_whole(AttributeSet target, std::size_t position,
                      std::size_t budget, bool* all);
 
+  // One firing that added names: the adding number of the dependency, and
+  // where its names end in reached() (they begin where those of the firing
+  // before end, or past the seed).
+  struct Firing {
+    std::uint32_t adding;
+    std::uint32_t end;
+  };
+  // While `firings` is not null, each closure lists in it (cleared first)
+  // its firings that add a name, in the order they fire.
+  void record_firings(std::vector<Firing>* firings) { firings_ = firings; }
+  // Every name the last closure reached, inside its target or not, in the
+  // order reached: the seed's first, in id order. A closure that stops
+  // once it holds its whole target has reached no more.
+  const std::vector<AttributeId>& reached() const { return queue_; }
+
  private:
   // Both of the above: the seed is `seed`, or when that is null the
   // attribute at `position`; *result, when not null, receives the part of
@@ -84,6 +99,11 @@ class CountingClosure {
   // kept (so that its byte, and perhaps its page, is never touched).
   bool counts_down(std::uint32_t d, const std::uint8_t* left_sizes,
                    std::size_t touched_limit);
+  // Marks the names of a small target, with their positions in it, under
+  // the current stamp; gives how many of them some dependency can add.
+  std::size_t mark_target(AttributeSet target);
+  // Lists the firing of adding dependency `d`, which has just added names.
+  void note_firing(std::uint32_t d);
   // The count of a long left side, kept apart at its place among the
   // list's long left sides; set from the left side's size when first met.
   std::uint32_t& long_count(std::uint32_t d);
@@ -122,6 +142,7 @@ class CountingClosure {
   };
   std::vector<Rest> deferred_;
   std::size_t last_walked_ = 0;
+  std::vector<Firing>* firings_ = nullptr;
 };
 
 }  // namespace fdpreserve::internal

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 
+#include "fdpreserve/stamps.h"
+
 namespace fdpreserve::internal {
 
 void LocalDependencies::end_dependency() {
@@ -63,6 +65,56 @@ void LocalClosure::fire(std::uint32_t k, Mask* set) {
     mask_set(set->data(), b);
     queue_.push_back(b);
   }
+}
+
+bool LocalClosure::reaches(const std::vector<std::uint32_t>& seed,
+                           std::uint32_t name,
+                           const std::vector<std::uint8_t>& off) {
+  if (seed.empty()) return false;
+  if (held_.empty()) {
+    held_.assign(d_.names_, 0);
+    met_.assign(d_.count(), 0);
+    counters_.resize(d_.count());
+  }
+  next_stamp(&stamp_, {&held_, &met_});
+  queue_.clear();
+  for (std::uint32_t a : seed) {
+    if (a == name) return true;
+    if (held_[a] == stamp_) continue;
+    held_[a] = stamp_;
+    queue_.push_back(a);
+  }
+  work += seed.size();
+  for (std::uint32_t k : d_.empty_lefts_) {
+    if (off[k] == 0 && fire_held(k, name)) return true;
+  }
+  for (std::size_t head = 0; head < queue_.size(); ++head) {
+    const std::uint32_t a = queue_[head];
+    for (std::uint32_t u = d_.use_starts_[a]; u < d_.use_starts_[a + 1]; ++u) {
+      ++work;
+      const std::uint32_t k = d_.uses_[u];
+      if (off[k] != 0) continue;
+      if (met_[k] != stamp_) {
+        met_[k] = stamp_;
+        counters_[k] = d_.left_sizes_[k];
+      }
+      if (--counters_[k] == 0 && fire_held(k, name)) return true;
+    }
+  }
+  return false;
+}
+
+bool LocalClosure::fire_held(std::uint32_t k, std::uint32_t name) {
+  for (std::uint32_t r = d_.right_starts_[k]; r < d_.right_starts_[k + 1];
+       ++r) {
+    const std::uint32_t b = d_.right_names_[r];
+    ++work;
+    if (held_[b] == stamp_) continue;
+    if (b == name) return true;
+    held_[b] = stamp_;
+    queue_.push_back(b);
+  }
+  return false;
 }
 
 }  // namespace fdpreserve::internal

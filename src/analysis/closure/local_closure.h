@@ -62,14 +62,29 @@ class LocalClosure {
   // Closes *set in place.
   void close(Mask* set);
 
+  // True when the closure of `seed` (local names) holds `name`, leaving out
+  // every dependency k with off[k] != 0 (`off` has one entry a
+  // dependency). It stops as soon as it holds `name`, and costs what it
+  // walks: the dependencies it never meets cost nothing, so that it suits
+  // many dependencies and many questions.
+  bool reaches(const std::vector<std::uint32_t>& seed, std::uint32_t name,
+               const std::vector<std::uint8_t>& off);
+
   std::size_t work = 0;
 
  private:
   void fire(std::uint32_t k, Mask* set);
+  // Adds the right side of k to the set of reaches(); true once `name` is
+  // in.
+  bool fire_held(std::uint32_t k, std::uint32_t name);
 
   const LocalDependencies& d_;
   std::vector<std::uint32_t> counters_;
   std::vector<std::uint32_t> queue_;
+  // For reaches(): a name is held, and a dependency's count in counters_
+  // is current, when its stamp is the stamp of the question.
+  std::uint32_t stamp_ = 0;
+  std::vector<std::uint32_t> held_, met_;
 };
 
 }  // namespace fdpreserve::internal

@@ -10,8 +10,10 @@
 // empty left side adds its right side to every other. It gives the same
 // sets as the closure by counting, and costs a few passes over the
 // distinct left sides, with no list walked name by name; on an x86-64
-// processor with AVX2 a pass tests four pairs an instruction. Read-only
-// once made; nothing here fails except by running out of memory.
+// processor with AVX2 a pass tests four pairs an instruction. Made from
+// an index, it is read-only; pairs can also be added one by one to one
+// made empty, over names of any 64 local numbers. Nothing here fails
+// except by running out of memory.
 #ifndef FDPRESERVE_ANALYSIS_WORD_CLOSURE_H_
 #define FDPRESERVE_ANALYSIS_WORD_CLOSURE_H_
 
@@ -31,6 +33,16 @@ class WordClosure {
 
   // The pairs of the dependencies of `index`, which must fit.
   explicit WordClosure(const AnalysisIndex& index);
+  // No pair yet: they are added one by one, over any 64 names.
+  WordClosure() = default;
+
+  // Adds the pair `left` -> `right`, unmerged; its names inside `left`
+  // add nothing.
+  void add(MaskWord left, MaskWord right) {
+    if ((right & ~left) == 0) return;
+    left_.push_back(left);
+    right_.push_back(right & ~left);
+  }
 
   // The closure of `set` under the whole list.
   MaskWord close(MaskWord set) const;

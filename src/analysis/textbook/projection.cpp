@@ -1,0 +1,112 @@
+// projection.cpp: the door's projection: a minimal cover of the
+// dependencies that can fire from the parts of the relation, then every
+// part closed once when that fits the limits, else the closures of a few
+// parts; the pairs the others imply left out, each with a dependency of
+// the list that puts its right side in.
+#include <algorithm>
+#include <tuple>
+
+#include "analysis/textbook/cover.h"
+#include "analysis/textbook/cover_pairs.h"
+#include "analysis/textbook/left_reduction.h"
+#include "analysis/textbook/list_closures.h"
+#include "analysis/textbook/projection_exact.h"
+#include "analysis/textbook/redundant_pairs.h"
+#include "analysis/textbook/set_table.h"
+#include "fdpreserve/textbook.h"
+
+namespace fdpreserve {
+
+namespace internal {
+
+namespace {
+
+AttributeSet view(const std::vector<AttributeId>& ids) {
+  return {ids.data(), ids.data() + ids.size()};
+}
+
+bool inside(AttributeSet set, const std::vector<AttributeId>& whole) {
+  return std::includes(whole.begin(), whole.end(), set.begin(), set.end());
+}
+
+// Past the limits: X -> A for every A of R that the closure of X adds, for
+// X each name of R and each left side of `cover` inside R (not empty),
+// with the left sides cut. Each pair holds; the set is not complete.
+PairList bounded_projection(const std::vector<AttributeId>& relation,
+                            const PairList& cover, ListClosures* closures) {
+  SetTable parts;
+  for (std::size_t i = 0; i < relation.size(); ++i) {
+    parts.intern({relation.data() + i, relation.data() + i + 1});
+  }
+  for (std::size_t k = 0; k < cover.size(); ++k) {
+    const AttributeSet left = cover.left(k);
+    if (!left.empty() && inside(left, relation)) parts.intern(left);
+  }
+  PairList pairs;
+  for (std::uint32_t p = 0; p < parts.size(); ++p) {
+    const AttributeSet x = parts.at(p);
+    for (AttributeId a : closures->gives(x)) {
+      if (std::binary_search(relation.begin(), relation.end(), a) &&
+          !std::binary_search(x.begin(), x.end(), a)) {
+        pairs.add(x, a, 0);
+      }
+    }
+  }
+  return distinct_pairs(reduced_lefts(pairs, closures, false));
+}
+
+}  // namespace
+
+}  // namespace internal
+
+using internal::bounded_projection;
+using internal::exact_projection;
+using internal::inside;
+using internal::kWidestExact;
+using internal::ListClosures;
+using internal::minimal_cover_pairs;
+using internal::PairList;
+using internal::view;
+using internal::without_redundant;
+
+Projection projection(const std::vector<AttributeId>& relation,
+                      const DependencyList& dependencies,
+                      const ProjectionLimits& limits) {
+  std::vector<AttributeId> r = relation;
+  std::sort(r.begin(), r.end());
+  r.erase(std::unique(r.begin(), r.end()), r.end());
+  Projection result;
+  if (r.empty()) return result;
+  ListClosures closures(dependencies, std::size_t{r.back()} + 1);
+  // Only the dependencies whose left side lies in the closure of R fire in
+  // the closure of a part of R.
+  const std::vector<AttributeId> reach = closures.gives(view(r));
+  std::vector<char> taking(dependency_count(dependencies));
+  for (std::size_t i = 0; i < taking.size(); ++i) {
+    taking[i] = inside(dependency_at(dependencies, i).left, reach);
+  }
+  const PairList cover = minimal_cover_pairs(dependencies, &taking, &closures);
+  std::size_t work = 0;
+  for (std::size_t k = 0; k < cover.size(); ++k) {
+    work += cover.left(k).size() + 1;
+  }
+  const std::size_t width = std::min(limits.exact_width, kWidestExact);
+  result.complete = r.size() <= width &&
+                    (std::size_t{1} << r.size()) <=
+                        limits.exact_work / std::max<std::size_t>(work, 1);
+  const PairList found = result.complete
+                             ? exact_projection(r, reach, cover)
+                             : bounded_projection(r, cover, &closures);
+  result.cover = without_redundant(found, closures.fresh()).dependencies();
+  for (CoverDependency& d : result.cover) {
+    d.source = closures.source_of(view(d.left), d.right);
+  }
+  std::sort(result.cover.begin(), result.cover.end(),
+            [](const CoverDependency& a, const CoverDependency& b) {
+              return std::tie(a.source, a.right, a.left) <
+                     std::tie(b.source, b.right, b.left);
+            });
+  return result;
+}
+
+}  // namespace fdpreserve

@@ -1,0 +1,111 @@
+// projection_exact.cpp: the closure of every part of a narrow relation,
+// and the pairs the parts give, smallest parts first.
+#include "analysis/textbook/projection_exact.h"
+
+#include <algorithm>
+#include <cstdint>
+
+#include "analysis/closure/local_closure.h"
+#include "analysis/closure/word_closure.h"
+#include "fdpreserve/bit_mask.h"
+
+namespace fdpreserve::internal {
+
+namespace {
+
+// A part of R, bit i for R's name i.
+using Part = std::uint32_t;
+
+// The closure inside R of every part, under `cover`, whose names are local
+// numbers (R's first).
+std::vector<Part> closures_inside(std::size_t width,
+                                  const LocalDependencies& cover) {
+  const std::size_t parts = std::size_t{1} << width;
+  const auto all = static_cast<Part>(parts - 1);
+  std::vector<Part> inside(parts, 0);
+  LocalClosure closer(cover);
+  Mask set(std::max<std::size_t>(1, mask_words(cover.names())));
+  for (std::size_t p = 1; p < parts; ++p) {
+    const auto x = static_cast<Part>(p);
+    Part seed = x;
+    bool found = false;
+    for (Part rest = x; rest != 0 && !found; rest &= rest - 1) {
+      const Part b = rest & (~rest + 1);
+      const Part below = inside[x ^ b];
+      if ((below & b) != 0) {
+        inside[x] = below;  // x lies in the closure of x less b
+        found = true;
+      }
+      seed |= below;
+    }
+    if (found) continue;
+    std::fill(set.begin(), set.end(), 0);
+    set[0] = seed;
+    closer.close(&set);
+    inside[x] = static_cast<Part>(set[0]) & all;
+  }
+  return inside;
+}
+
+}  // namespace
+
+PairList exact_projection(const std::vector<AttributeId>& relation,
+                          const std::vector<AttributeId>& reach,
+                          const PairList& cover) {
+  const std::size_t width = relation.size();
+  // Local numbers: R's names, then the rest of its closure.
+  std::vector<AttributeId> ids = relation;
+  for (AttributeId id : reach) {
+    if (!std::binary_search(relation.begin(), relation.end(), id)) {
+      ids.push_back(id);
+    }
+  }
+  auto local = [&](AttributeId id) {
+    const auto in_r = std::lower_bound(relation.begin(), relation.end(), id);
+    if (in_r != relation.end() && *in_r == id) {
+      return static_cast<std::uint32_t>(in_r - relation.begin());
+    }
+    const auto rest = std::lower_bound(ids.begin() + width, ids.end(), id);
+    return static_cast<std::uint32_t>(rest - ids.begin());
+  };
+  LocalDependencies local_cover(ids.size());
+  for (std::size_t k = 0; k < cover.size(); ++k) {
+    for (AttributeId a : cover.left(k)) local_cover.add_left(local(a));
+    local_cover.add_right(local(cover.right(k)));
+    local_cover.end_dependency();
+  }
+  local_cover.index_uses();
+  const std::vector<Part> inside = closures_inside(width, local_cover);
+
+  const std::size_t parts = std::size_t{1} << width;
+  WordClosure found;
+  PairList out;
+  std::vector<AttributeId> left;
+  for (std::size_t size = 1; size <= width; ++size) {
+    // The parts of `size` names, ascending (Gosper's hack).
+    for (std::size_t p = (std::size_t{1} << size) - 1; p < parts;) {
+      const auto x = static_cast<Part>(p);
+      const Part closed = inside[x];
+      Part below = x;
+      for (Part rest = x; rest != 0; rest &= rest - 1) {
+        below |= inside[x ^ (rest & (~rest + 1))];
+      }
+      if ((closed & ~below) != 0) {
+        const auto extra = static_cast<Part>(closed & ~found.close(x));
+        if (extra != 0) {
+          found.add(x, extra);
+          left.clear();
+          for_each_bit(x, 0, [&](std::size_t i) { left.push_back(ids[i]); });
+          for_each_bit(extra, 0, [&](std::size_t i) {
+            out.add({left.data(), left.data() + left.size()}, ids[i], 0);
+          });
+        }
+      }
+      const std::size_t c = p & (~p + 1), r = p + c;
+      p = (((r ^ p) >> 2) / c) | r;
+    }
+  }
+  return out;
+}
+
+}  // namespace fdpreserve::internal

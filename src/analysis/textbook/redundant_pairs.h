@@ -1,0 +1,25 @@
+// redundant_pairs.h: a list of pairs with every pair the others imply
+// left out.
+//
+// The pairs are taken in their order; each is left out when the pairs
+// still in without it imply it: when the closure of its left side under
+// them holds its right side (for an empty left side, the closure of a name
+// no pair holds). What stays has the closures of the whole list, and no
+// pair of it is implied by the others: leaving out pairs makes closures
+// no larger, so a pair kept stays needed. Each question is a closure by
+// counting that stops at the right side (see local_closure.h).
+#ifndef FDPRESERVE_ANALYSIS_TEXTBOOK_REDUNDANT_PAIRS_H_
+#define FDPRESERVE_ANALYSIS_TEXTBOOK_REDUNDANT_PAIRS_H_
+
+#include "analysis/textbook/cover_pairs.h"
+#include "fdpreserve/schema.h"
+
+namespace fdpreserve::internal {
+
+// `pairs` less the pairs the others imply, in their order; every id of
+// them is below `fresh`.
+PairList without_redundant(const PairList& pairs, AttributeId fresh);
+
+}  // namespace fdpreserve::internal
+
+#endif  // FDPRESERVE_ANALYSIS_TEXTBOOK_REDUNDANT_PAIRS_H_
