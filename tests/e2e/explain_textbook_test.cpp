@@ -81,6 +81,13 @@ TEST_F(TextbookModes, Closures) {
 }
 
 TEST_F(TextbookModes, CoversAndProjections) {
+  // 22 names, past the exact width, and a name outside that links two.
+  std::string wide = "a0", sorted_wide = "a0,a1";
+  for (int i = 1; i < 22; ++i) wide += ",a" + std::to_string(i);
+  for (int i : {10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
+                2,  20, 21, 3,  4,  5,  6,  7,  8,  9}) {
+    sorted_wide += ",a" + std::to_string(i);
+  }
   const ModeCase cases[] = {
       // A->C follows from A->B and B->C; B is extraneous in A,B->D.
       {{"--cover"},
@@ -96,13 +103,26 @@ TEST_F(TextbookModes, CoversAndProjections) {
        "A->x\r,\n",
        1},
       {{"--cover"}, "A\n\n", "preserved: 0 of 0\ncover: 0 dependencies\n", 0},
-      // What each component keeps, though no dependency lies inside it.
+      // What each component keeps, though no dependency lies inside it, in
+      // the order of the lines that put each right side there: C->B by
+      // A->B.
       {{"--project"},
        "A,B\nB,C\n\nA->B\nB->C\nC->A\n",
        "preserved: 3 of 3\n"
        "projection of line 1 {A,B}: 2 dependencies\nA->B\nB->A\n"
-       "projection of line 2 {B,C}: 2 dependencies\nB->C\nC->B\n",
+       "projection of line 2 {B,C}: 2 dependencies\nC->B\nB->C\n",
        0},
+      // Past the exact width: what is listed holds, and the heading says
+      // it may not be all.
+      {{"--project"},
+       wide + "\na21,z\n\na0->z\nz->a1\n",
+       "4\ta0->z\treached: a0,a1\tmissing: z\n"
+       "5\tz->a1\treached: z\tmissing: a1\npreserved: 0 of 2\n"
+       "projection of line 1 {" +
+           sorted_wide +
+           "}: 1 dependency, not complete\na0->a1\n"
+           "projection of line 2 {a21,z}: 0 dependencies\n",
+       1},
       // After the forms, before the closure and the cover.
       {{"--cover", "--closure", "B", "--project", "--normal-forms"},
        "A,B\nA,C\n\nA->B\nB->C\n",
@@ -135,13 +155,14 @@ TEST_F(TextbookModes, Counterexamples) {
        "preserved: 1 of 2\n",
        1},
       // An empty left side reaches nothing: the rows agree nowhere. Names
-      // the closure asks about are no columns.
+      // the closure asks about are no columns (and reach B: ->B fires on
+      // any set but the empty one).
       {{"--counterexamples", "--why", "--closure", "Z"},
        "A,B\n\n->B\nA->B\n",
        "3\t->B\treached: \tmissing: B\n"
        "counterexample\tA\tB\nrow 1\t0\t0\nrow 2\t1\t1\n"
        "4\tA->B\tderivation: line 1 {A,B} adds B\npreserved: 1 of 2\n"
-       "closure of {Z}: {Z}\n",
+       "closure of {Z}: {B,Z}\nstep 1\tline 3\t->B\tadds B\n",
        1},
       // Of 14 columns, 12 are shown: the left side, the missing name, then
       // the first others.
