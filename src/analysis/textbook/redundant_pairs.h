@@ -7,7 +7,10 @@
 // no pair holds). What stays has the closures of the whole list, and no
 // pair of it is implied by the others: leaving out pairs makes closures
 // no larger, so a pair kept stays needed. Each question is a closure by
-// counting that stops at the right side (see local_closure.h).
+// counting that stops at the right side (see local_closure.h). A long
+// list is first sifted in blocks against the pairs kept before each
+// block, so that a list most of whose pairs a few imply is asked of those
+// few: the turns are then taken among what the sifting kept.
 #ifndef FDPRESERVE_ANALYSIS_TEXTBOOK_REDUNDANT_PAIRS_H_
 #define FDPRESERVE_ANALYSIS_TEXTBOOK_REDUNDANT_PAIRS_H_
 

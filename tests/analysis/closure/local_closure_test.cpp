@@ -1,5 +1,6 @@
 // The closures of one set: under a few locally numbered dependencies, and
-// under the whole list as ids, both held to the literal reference.
+// under the whole list as ids, both held to the literal reference; and
+// under the local dependencies with some left out, name by name.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -107,6 +108,47 @@ TEST(LocalClosure, SetsWiderThanAWordAgree) {
         }
       }
       expect_closes(text, schema, &closer, ids);
+    }
+  }
+}
+
+// Whether a name is reached with some dependencies left out: every part
+// and every name of small inputs, a random few dependencies off, against
+// the reference under the list without them; one closer for all, so that
+// what one question leaves must not touch the next.
+TEST(LocalClosure, ReachesWithDependenciesLeftOut) {
+  Rng rng(47);
+  for (int round = 0; round < 150; ++round) {
+    const std::string text = random_inputs::small_input(rng);
+    const SchemaInput schema = read_text(text);
+    const LocalDependencies local = local_of(schema);
+    LocalClosure closer(local);
+    const std::size_t names = schema.names.count();
+    const reference::DependencyList list =
+        reference::from_lists(schema.names, schema.dependencies);
+    for (int trial = 0; trial < 4; ++trial) {
+      std::vector<std::uint8_t> off(list.size());
+      reference::DependencyList on;
+      for (std::size_t k = 0; k < list.size(); ++k) {
+        off[k] = random_inputs::pick(rng, 0, 2) == 0;
+        if (off[k] == 0) on.push_back(list[k]);
+      }
+      for (std::size_t part = 0; part < (std::size_t{1} << names); ++part) {
+        std::vector<AttributeId> ids;
+        for (std::size_t i = 0; i < names; ++i) {
+          if ((part >> i) & 1) ids.push_back(static_cast<AttributeId>(i));
+        }
+        const reference::AttributeSet want = reference::closure(
+            reference::names_of(schema.names,
+                                {ids.data(), ids.data() + ids.size()}),
+            on);
+        for (AttributeId a = 0; a < names; ++a) {
+          EXPECT_EQ(closer.reaches(ids, a, off),
+                    want.count(std::string(schema.names.name(a))) == 1)
+              << show(text) << " part " << part << " name " << a;
+        }
+      }
+      if (::testing::Test::HasFailure()) return;
     }
   }
 }

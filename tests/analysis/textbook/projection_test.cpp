@@ -1,0 +1,147 @@
+// Projections: textbook cases with their exact covers, complete and past
+// the limits; seeded random inputs, each cover held to the reference on
+// every part of the relation, every dependency and source checked, and
+// past the limits each one still holding.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+#include "fdpreserve/textbook.h"
+#include "textbook_cases.h"
+
+namespace fdpreserve::internal {
+
+namespace {
+
+std::vector<std::string> written(const SchemaInput& schema,
+                                 const std::vector<CoverDependency>& cover) {
+  std::vector<std::string> out;
+  for (const CoverDependency& d : cover) {
+    std::string line;
+    for (AttributeId a : d.left) {
+      line += (line.empty() ? "" : ",") + std::string(schema.names.name(a));
+    }
+    out.push_back(line + "->" + std::string(schema.names.name(d.right)) + "@" +
+                  std::to_string(d.source));
+  }
+  return out;
+}
+
+// Every part closed only for relations of at most `width` names.
+ProjectionLimits width_limit(std::size_t width) {
+  ProjectionLimits limits;
+  limits.exact_width = width;
+  return limits;
+}
+
+TEST(Projection, TextbookCases) {
+  struct Case {
+    const char* name;
+    const char* input;
+    std::vector<std::string> relation;
+    ProjectionLimits limits;
+    std::vector<std::string> cover;
+    bool complete;
+  };
+  const Case kCases[] = {
+      {"through a name outside",
+       "A,B,C\n\nA->B\nB->C\n",
+       {"A", "C"},
+       {},
+       {"A->C@1"},
+       true},
+      {"a cycle through names outside",
+       "A,B,C,D\n\nA->B\nB->C\nC->D\nD->A\n",
+       {"A", "C"},
+       {},
+       {"A->C@1", "C->A@3"},
+       true},
+      {"the same past the limits",
+       "A,B,C,D\n\nA->B\nB->C\nC->D\nD->A\n",
+       {"A", "C"},
+       width_limit(1),
+       {"A->C@1", "C->A@3"},
+       false},
+      {"a left side of two names",
+       "A,B,C,D\n\nA,B->C\nC->D\n",
+       {"A", "B", "D"},
+       {},
+       {"A,B->D@1"},
+       true},
+      {"an empty left side keeps a left side",
+       "A,B\n\n->B\n",
+       {"A", "B"},
+       {},
+       {"A->B@0"},
+       true},
+      {"nothing to keep", "A,B,C\n\nA->C\nB->C\n", {"A", "B"}, {}, {}, true},
+      {"the whole schema is its cover",
+       "A,B,C\n\nA->B,C\nB->C\n",
+       {"A", "B", "C"},
+       {},
+       {"A->B@0", "B->C@1"},
+       true},
+      {"a name no list holds",
+       "A,B\n\nA->B\n",
+       {"A", "B", "<fresh>"},
+       {},
+       {"A->B@0"},
+       true},
+      {"the empty relation", "A,B\n\nA->B\n", {}, {}, {}, true},
+  };
+  for (const Case& c : kCases) {
+    SCOPED_TRACE(c.name);
+    const SchemaInput schema = read_text(c.input);
+    const Projection got = projection(ids_named(schema, c.relation),
+                                      schema.dependencies, c.limits);
+    EXPECT_EQ(got.complete, c.complete);
+    EXPECT_EQ(written(schema, got.cover), c.cover);
+  }
+}
+
+// Each component, all the names, and all of them with one no list holds,
+// exactly and past the limits (by width, and by the work of every part).
+TEST(Projection, AgreesWithTheReferenceOnRandomInputs) {
+  ProjectionLimits little_work;
+  little_work.exact_work = 16;
+  const ProjectionLimits kLimits[] = {ProjectionLimits(), width_limit(0),
+                                      width_limit(2), little_work};
+  std::size_t past = 0, tried = 0;
+  for (const SmallCase& c : small_cases(2000, 1)) {
+    const SchemaInput& schema = c.schema;
+    const reference::DependencyList list =
+        reference::from_lists(schema.names, schema.dependencies);
+    std::vector<std::vector<AttributeId>> relations = {every_id(schema)};
+    for (std::size_t i = 0; i < component_count(schema.decomposition); ++i) {
+      relations.push_back(ids_of(component_at(schema.decomposition, i)));
+    }
+    relations.push_back(relations.front());
+    relations.back().pop_back();
+    for (const std::vector<AttributeId>& relation : relations) {
+      for (const ProjectionLimits& limits : kLimits) {
+        const Projection got =
+            projection(relation, schema.dependencies, limits);
+        if (&limits == &kLimits[0]) {
+          EXPECT_TRUE(got.complete) << show(c.text);
+        }
+        past += !got.complete;
+        ++tried;
+        EXPECT_EQ(order_broken(got.cover, true), "") << show(c.text);
+        EXPECT_EQ(reference::check_projection(
+                      reference_cover(schema, got.cover), got.complete,
+                      names_of(schema, relation), list),
+                  "")
+            << show(c.text) << " onto "
+            << ::testing::PrintToString(names_of(schema, relation));
+        if (::testing::Test::HasFailure()) return;
+      }
+    }
+  }
+  EXPECT_GT(past, tried / 4);  // the limits are met
+}
+
+}  // namespace
+
+}  // namespace fdpreserve::internal
