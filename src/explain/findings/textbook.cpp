@@ -1,8 +1,10 @@
-// textbook.cpp: asking the analysis's textbook door what the options ask.
+// textbook.cpp: asking the analysis's textbook door what the options ask,
+// each answer on a thread of its own.
 #include "explain/findings/textbook.h"
 
 #include "explain/input/name_argument.h"
 #include "fdpreserve/messages.h"
+#include "fdpreserve/parallel_jobs.h"
 
 namespace fdpreserve::internal {
 
@@ -20,20 +22,30 @@ const char* intern_closure_names(const ExplainOptions& options,
 void find_textbook(const ExplainOptions& options, const SchemaInput& schema,
                    TextbookFinding* found) {
   const DependencyList& list = schema.dependencies;
-  if (found->closure_asked) {
-    const std::vector<AttributeId>& of = found->closure_of;
-    found->closure = closure_steps({of.data(), of.data() + of.size()}, list);
-  }
+  const Decomposition& decomposition = schema.decomposition;
   found->cover_asked = options.cover;
-  if (options.cover) found->cover = minimal_cover(list);
   found->projections_asked = options.project;
-  if (options.project) {
-    const Decomposition& decomposition = schema.decomposition;
-    for (std::size_t c = 0; c < component_count(decomposition); ++c) {
-      found->projections.push_back(
-          projection(ids_of(component_at(decomposition, c)), list));
+  const std::size_t components =
+      options.project ? component_count(decomposition) : 0;
+  found->projections.resize(components);
+  // Each answer is a job of its own, the cover (the longest of one list)
+  // first, then the closure and each component's projection: they only
+  // read the lists, and each writes its own answer.
+  run_jobs(2 + components, thread_count(options.threads), [&](std::size_t k) {
+    if (k == 0) {
+      if (options.cover) found->cover = minimal_cover(list);
+    } else if (k == 1) {
+      if (found->closure_asked) {
+        const std::vector<AttributeId>& of = found->closure_of;
+        found->closure =
+            closure_steps({of.data(), of.data() + of.size()}, list);
+      }
+    } else {
+      const std::size_t c = k - 2;
+      found->projections[c] =
+          projection(ids_of(component_at(decomposition, c)), list);
     }
-  }
+  });
 }
 
 }  // namespace fdpreserve::internal

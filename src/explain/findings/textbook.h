@@ -31,7 +31,8 @@ const char* intern_closure_names(const ExplainOptions& options,
                                  ExplainInput* input, TextbookFinding* found);
 
 // The closure (of found->closure_of), the cover and the projections the
-// options ask for.
+// options ask for, side by side on up to options.threads threads (0 for
+// as many as the machine runs, up to eight).
 void find_textbook(const ExplainOptions& options, const SchemaInput& schema,
                    TextbookFinding* found);
 
