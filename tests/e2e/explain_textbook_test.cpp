@@ -71,6 +71,13 @@ TEST_F(TextbookModes, Closures) {
        chain,
        "preserved: 3 of 3\nclosure of {X,Y}: {X,Y}\n",
        0},
+      // A name the closure adds to the input's is no column of the
+      // tableau.
+      {{"--lossless", "--closure", "Z"},
+       "A,B\nB,C\n\nA->B\n",
+       "preserved: 1 of 1\nlossless: no\ntableau:\tA\tB\tC\n"
+       "line 1\ta\ta\tb1\nline 2\tb2\ta\ta\nclosure of {Z}: {Z}\n",
+       0},
       {{"--closure", "C,,C"},
        chain,
        "preserved: 3 of 3\nclosure of {,C}: {,C,D}\n"
