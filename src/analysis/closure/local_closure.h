@@ -48,6 +48,9 @@ class LocalDependencies {
   std::vector<std::uint32_t> left_names_;  // the left sides, back to back
   std::size_t left_end_ = 0;               // where the last one ended
   std::vector<std::uint32_t> right_starts_{0}, right_names_;
+  // Per dependency, the one name of its right side, or kManyRight.
+  static constexpr std::uint32_t kManyRight = 0xFFFFFFFFu;
+  std::vector<std::uint32_t> single_right_;
   // The dependencies each name is on the left of.
   std::vector<std::uint32_t> use_starts_, uses_;
   std::vector<std::uint32_t> empty_lefts_;
@@ -62,29 +65,36 @@ class LocalClosure {
   // Closes *set in place.
   void close(Mask* set);
 
-  // True when the closure of `seed` (local names) holds `name`, leaving out
-  // every dependency k with off[k] != 0 (`off` has one entry a
-  // dependency). It stops as soon as it holds `name`, and costs what it
-  // walks: the dependencies it never meets cost nothing, so that it suits
-  // many dependencies and many questions.
-  bool reaches(const std::vector<std::uint32_t>& seed, std::uint32_t name,
+  // True when the closure of `seed` (local names) holds every name of
+  // `names`, leaving out every dependency k with off[k] != 0 (`off` has
+  // one entry a dependency). It stops as soon as it holds them, and costs
+  // what it walks: the dependencies it never meets cost nothing, so that
+  // it suits many dependencies and many questions. reached() then lists
+  // the names it reached, the seed's first: the whole closure when the
+  // answer is false.
+  bool reaches(const std::vector<std::uint32_t>& seed,
+               const std::vector<std::uint32_t>& names,
                const std::vector<std::uint8_t>& off);
+  const std::vector<std::uint32_t>& reached() const { return queue_; }
 
   std::size_t work = 0;
 
  private:
   void fire(std::uint32_t k, Mask* set);
-  // Adds the right side of k to the set of reaches(); true once `name` is
-  // in.
-  bool fire_held(std::uint32_t k, std::uint32_t name);
+  // Adds `a`, or the right side of k, to the set of reaches(): true once
+  // it holds every name asked.
+  bool hold(std::uint32_t a);
+  bool fire_held(std::uint32_t k);
 
   const LocalDependencies& d_;
   std::vector<std::uint32_t> counters_;
   std::vector<std::uint32_t> queue_;
-  // For reaches(): a name is held, and a dependency's count in counters_
-  // is current, when its stamp is the stamp of the question.
+  // For reaches(): a name is held or asked, and a dependency's count in
+  // counters_ is current, when its stamp is the stamp of the question;
+  // missing_ names asked are not yet held.
   std::uint32_t stamp_ = 0;
-  std::vector<std::uint32_t> held_, met_;
+  std::vector<std::uint32_t> held_, wanted_, met_;
+  std::size_t missing_ = 0;
 };
 
 }  // namespace fdpreserve::internal

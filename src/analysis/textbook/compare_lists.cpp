@@ -27,30 +27,62 @@ std::size_t names_of(const DependencyList& list) {
   return bound;
 }
 
-// The dependencies of `list` that the list of `other` does not imply, in
-// their order. The dependencies of one left side are asked together: the
-// closure stops once it holds all their right sides, and only when it
-// does not is the whole closure taken.
+// Per distinct left side of a list, the union of the right sides of its
+// dependencies of that left side: what the list gives a left side with
+// no closure.
+class DirectRights {
+ public:
+  explicit DirectRights(const DependencyList& list)
+      : list_(list),
+        lefts_(group_by_set(dependency_count(list), [&](std::size_t i) {
+          return dependency_at(list, i).left;
+        })) {}
+
+  // Drops from *names (sorted) those in `left` or given to it directly.
+  void drop_given(AttributeSet left, std::vector<AttributeId>* names) const {
+    auto in = [](AttributeSet set, AttributeId a) {
+      return std::binary_search(set.begin(), set.end(), a);
+    };
+    const std::uint32_t g = lefts_.sets.find(left);
+    names->erase(
+        std::remove_if(names->begin(), names->end(),
+                       [&](AttributeId a) {
+                         if (in(left, a)) return true;
+                         if (g == SetTable::kNone) return false;
+                         for (std::uint32_t u = lefts_.starts[g];
+                              u < lefts_.starts[g + 1]; ++u) {
+                           if (in(dependency_at(list_, lefts_.members[u]).right,
+                                  a)) {
+                             return true;
+                           }
+                         }
+                         return false;
+                       }),
+        names->end());
+  }
+
+ private:
+  const DependencyList& list_;
+  SetGroups lefts_;
+};
+
+// The dependencies of `list` that `other` (with its closures and direct
+// rights) does not imply, in their order. The dependencies of one left
+// side are asked together: first of the dependencies of `other` with the
+// same left side, then of a closure that stops once it holds all their
+// right sides; only when it does not is the whole closure taken.
 std::vector<NotImplied> not_implied(const DependencyList& list,
+                                    const DirectRights& direct,
                                     ListClosures* other) {
-  const std::size_t count = dependency_count(list);
-  SetTable lefts;
-  std::vector<std::uint32_t> left_of(count);
-  for (std::size_t i = 0; i < count; ++i) {
-    left_of[i] = lefts.intern(dependency_at(list, i).left);
-  }
-  std::vector<std::uint32_t> starts(lefts.size() + 1, 0);
-  for (std::uint32_t g : left_of) ++starts[g + 1];
-  for (std::size_t g = 0; g < lefts.size(); ++g) starts[g + 1] += starts[g];
-  std::vector<std::uint32_t> members(count);
-  std::vector<std::uint32_t> fill(starts.begin(), starts.end() - 1);
-  for (std::size_t i = 0; i < count; ++i) {
-    members[fill[left_of[i]]++] = static_cast<std::uint32_t>(i);
-  }
+  const SetGroups lefts =
+      group_by_set(dependency_count(list),
+                   [&](std::size_t i) { return dependency_at(list, i).left; });
+  const std::vector<std::uint32_t>& starts = lefts.starts;
+  const std::vector<std::uint32_t>& members = lefts.members;
   std::vector<NotImplied> out;
   std::vector<AttributeId> names;
   std::vector<char> in;
-  for (std::uint32_t g = 0; g < lefts.size(); ++g) {
+  for (std::uint32_t g = 0; g < lefts.sets.size(); ++g) {
     names.clear();
     for (std::uint32_t u = starts[g]; u < starts[g + 1]; ++u) {
       const AttributeSet right = dependency_at(list, members[u]).right;
@@ -58,7 +90,9 @@ std::vector<NotImplied> not_implied(const DependencyList& list,
     }
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
-    const AttributeSet left = lefts.at(g);
+    const AttributeSet left = lefts.sets.at(g);
+    direct.drop_given(left, &names);
+    if (names.empty()) continue;
     other->reach(left, view(names), &in);
     if (std::all_of(in.begin(), in.end(), [](char c) { return c != 0; })) {
       continue;
@@ -86,6 +120,7 @@ std::vector<NotImplied> not_implied(const DependencyList& list,
 
 }  // namespace internal
 
+using internal::DirectRights;
 using internal::ListClosures;
 using internal::names_of;
 using internal::not_implied;
@@ -96,10 +131,12 @@ Equivalence compare_lists(const DependencyList& first,
   Equivalence result;
   {
     ListClosures under_second(second, names);
-    result.first_not_implied = not_implied(first, &under_second);
+    result.first_not_implied =
+        not_implied(first, DirectRights(second), &under_second);
   }
   ListClosures under_first(first, names);
-  result.second_not_implied = not_implied(second, &under_first);
+  result.second_not_implied =
+      not_implied(second, DirectRights(first), &under_first);
   return result;
 }
 

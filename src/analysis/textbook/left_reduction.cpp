@@ -29,19 +29,10 @@ struct Branch {
 PairList reduced_lefts(const PairList& pairs, ListClosures* closures,
                        bool to_empty) {
   // The pairs of each left side.
-  SetTable lefts;
-  std::vector<std::uint32_t> left_of(pairs.size());
-  for (std::size_t k = 0; k < pairs.size(); ++k) {
-    left_of[k] = lefts.intern(pairs.left(k));
-  }
-  std::vector<std::uint32_t> starts(lefts.size() + 1, 0);
-  for (std::uint32_t g : left_of) ++starts[g + 1];
-  for (std::size_t g = 0; g < lefts.size(); ++g) starts[g + 1] += starts[g];
-  std::vector<std::uint32_t> members(pairs.size());
-  std::vector<std::uint32_t> fill(starts.begin(), starts.end() - 1);
-  for (std::size_t k = 0; k < pairs.size(); ++k) {
-    members[fill[left_of[k]]++] = static_cast<std::uint32_t>(k);
-  }
+  const SetGroups lefts =
+      group_by_set(pairs.size(), [&](std::size_t k) { return pairs.left(k); });
+  const std::vector<std::uint32_t>& starts = lefts.starts;
+  const std::vector<std::uint32_t>& members = lefts.members;
 
   SetTable cut;
   std::vector<std::uint32_t> cut_of(pairs.size());
@@ -49,8 +40,8 @@ PairList reduced_lefts(const PairList& pairs, ListClosures* closures,
   std::vector<AttributeId> rest, names;
   std::vector<char> in;
   std::vector<std::uint32_t> yes, no;
-  for (std::uint32_t g = 0; g < lefts.size(); ++g) {
-    const std::vector<AttributeId> x = ids_of(lefts.at(g));
+  for (std::uint32_t g = 0; g < lefts.sets.size(); ++g) {
+    const std::vector<AttributeId> x = ids_of(lefts.sets.at(g));
     branches.push_back(
         {x, 0, {members.begin() + starts[g], members.begin() + starts[g + 1]}});
     while (!branches.empty()) {

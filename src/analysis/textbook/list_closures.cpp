@@ -40,6 +40,35 @@ ListClosures::ListClosures(const DependencyList& list, std::size_t names)
       counting_(index_, 0),
       all_(index_.attribute_count()) {
   std::iota(all_.begin(), all_.end(), AttributeId{0});
+  if (all_.size() <= kKeptSingles) {
+    words_ = mask_words(all_.size());
+    singles_.assign(words_ * all_.size(), 0);
+    single_taken_.assign(all_.size(), 0);
+  }
+}
+
+const MaskWord* ListClosures::single(AttributeId id) {
+  MaskWord* closed = singles_.data() + std::size_t{id} * words_;
+  if (single_taken_[id] == 0) {
+    close_inside(view(all_), {&id, &id + 1});
+    for (AttributeId a : counting_.reached()) mask_set(closed, a);
+    single_taken_[id] = 1;
+  }
+  return closed;
+}
+
+void ListClosures::start_of(AttributeSet set) {
+  start_.assign(words_, 0);
+  for (AttributeId id : set) {
+    const MaskWord* closed = single(id);
+    for (std::size_t w = 0; w < words_; ++w) start_[w] |= closed[w];
+  }
+  start_ids_.clear();
+  for (std::size_t w = 0; w < words_; ++w) {
+    for_each_bit(start_[w], w, [&](std::size_t a) {
+      start_ids_.push_back(static_cast<AttributeId>(a));
+    });
+  }
 }
 
 void ListClosures::close_inside(AttributeSet target, AttributeSet seed) {
@@ -62,6 +91,17 @@ void ListClosures::reach(AttributeSet set, AttributeSet names,
     }
     return;
   }
+  if (keeps_singles()) {
+    start_of(set);
+    bool all = true;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      (*in)[i] = mask_test(start_.data(), names.first[i]);
+      all = all && (*in)[i];
+    }
+    // The closure of one name is its own.
+    if (all || set.size() == 1) return;
+    set = view(start_ids_);
+  }
   merge_into(set, names, &target_);
   close_inside(view(target_), set);
   auto at = target_.cbegin();
@@ -74,6 +114,11 @@ void ListClosures::reach(AttributeSet set, AttributeSet names,
 
 std::vector<AttributeId> ListClosures::gives(AttributeSet set) {
   if (set.empty()) return every_nonempty();
+  if (keeps_singles()) {
+    start_of(set);
+    if (set.size() == 1) return start_ids_;
+    set = view(start_ids_);
+  }
   close_inside(view(all_), set);
   std::vector<AttributeId> closed = counting_.reached();
   std::sort(closed.begin(), closed.end());

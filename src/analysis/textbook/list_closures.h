@@ -9,7 +9,11 @@
 // dependency with an empty left side gives (`gives()` of the empty set).
 // Each closure is by counting (see counting_closure.h), inside a target
 // where only some names are asked, so that it stops once it holds them.
-// Nothing here fails except by running out of memory.
+// Over a few thousand ids, the closure of each single name is kept once
+// taken, and the closure of a set starts from the union of its names':
+// in a list where single names reach far, a question is mostly answered
+// by that union, with no closure at all. Nothing here fails except by
+// running out of memory.
 #ifndef FDPRESERVE_ANALYSIS_TEXTBOOK_LIST_CLOSURES_H_
 #define FDPRESERVE_ANALYSIS_TEXTBOOK_LIST_CLOSURES_H_
 
@@ -58,6 +62,15 @@ class ListClosures {
   // the target, by position.
   void close_inside(AttributeSet target, AttributeSet seed);
 
+  // Up to this many ids, the closures of single names are kept.
+  static constexpr std::size_t kKeptSingles = 4096;
+  bool keeps_singles() const { return words_ != 0; }
+  // The closure of the single name `id`, a mask over every id.
+  const MaskWord* single(AttributeId id);
+  // Sets start_ to the union of the closures of the names of `set`, not
+  // empty, and start_ids_ to its ids.
+  void start_of(AttributeSet set);
+
   const Decomposition none_;
   AttributeId fresh_;
   AnalysisIndex index_;
@@ -68,6 +81,13 @@ class ListClosures {
   std::vector<CountingClosure::Firing> firings_;
   bool have_every_nonempty_ = false;
   std::vector<AttributeId> every_nonempty_;
+  // The kept closures of single names, words_ words each (0 when none
+  // are kept), and whether each is taken.
+  std::size_t words_ = 0;
+  std::vector<MaskWord> singles_;
+  std::vector<char> single_taken_;
+  Mask start_;
+  std::vector<AttributeId> start_ids_;
 };
 
 }  // namespace fdpreserve::internal

@@ -23,6 +23,14 @@ namespace fdpreserve::internal {
 // them is below `fresh`.
 PairList without_redundant(const PairList& pairs, AttributeId fresh);
 
+// The sifting alone: the pairs in blocks, each pair of a block that the
+// pairs kept before the block do not imply kept, in their order. What is
+// kept has the closures of all the pairs, and a long list that a few of
+// its pairs imply costs closures under those few. Blocks are at least a
+// quarter as long as what is kept, so that making the closures for each
+// costs less than asking them.
+PairList sifted(const PairList& pairs, AttributeId fresh);
+
 }  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_TEXTBOOK_REDUNDANT_PAIRS_H_

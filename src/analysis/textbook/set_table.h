@@ -4,6 +4,8 @@
 // back to back, and finds it again by its hash (see hash.h) in open
 // addressing. Numbers are given from 0 in order of first meeting. Nothing
 // here fails except by running out of memory.
+//
+// group_by_set() groups items by a set each, with the table.
 #ifndef FDPRESERVE_ANALYSIS_TEXTBOOK_SET_TABLE_H_
 #define FDPRESERVE_ANALYSIS_TEXTBOOK_SET_TABLE_H_
 
@@ -43,6 +45,34 @@ class SetTable {
   // A power of two of them: 0 is empty, else a set's number plus one.
   std::vector<std::uint32_t> slots_;
 };
+
+// Items 0 to count - 1 grouped by a set each (set_at(i), an AttributeSet):
+// the distinct sets are numbered in `sets` in order of first meeting, and
+// the items of set g are members[starts[g]] to members[starts[g + 1] - 1],
+// ascending.
+struct SetGroups {
+  SetTable sets;
+  std::vector<std::uint32_t> starts, members;
+};
+
+template <typename SetAt>
+SetGroups group_by_set(std::size_t count, SetAt set_at) {
+  SetGroups g;
+  std::vector<std::uint32_t> group_of(count);
+  for (std::size_t i = 0; i < count; ++i)
+    group_of[i] = g.sets.intern(set_at(i));
+  g.starts.assign(g.sets.size() + 1, 0);
+  for (std::uint32_t k : group_of) ++g.starts[k + 1];
+  for (std::size_t k = 0; k < g.sets.size(); ++k) {
+    g.starts[k + 1] += g.starts[k];
+  }
+  g.members.resize(count);
+  std::vector<std::uint32_t> fill(g.starts.begin(), g.starts.end() - 1);
+  for (std::size_t i = 0; i < count; ++i) {
+    g.members[fill[group_of[i]]++] = static_cast<std::uint32_t>(i);
+  }
+  return g;
+}
 
 }  // namespace fdpreserve::internal
 

@@ -3,6 +3,7 @@
 // under the local dependencies with some left out, name by name.
 #include <gtest/gtest.h>
 
+#include <numeric>
 #include <string>
 #include <vector>
 
@@ -143,9 +144,24 @@ TEST(LocalClosure, ReachesWithDependenciesLeftOut) {
                                 {ids.data(), ids.data() + ids.size()}),
             on);
         for (AttributeId a = 0; a < names; ++a) {
-          EXPECT_EQ(closer.reaches(ids, a, off),
+          EXPECT_EQ(closer.reaches(ids, {a}, off),
                     want.count(std::string(schema.names.name(a))) == 1)
               << show(text) << " part " << part << " name " << a;
+        }
+        // All the names at once: false but for the whole set, and then
+        // the whole closure reached.
+        std::vector<AttributeId> all(names);
+        std::iota(all.begin(), all.end(), AttributeId{0});
+        const bool whole = closer.reaches(ids, all, off);
+        EXPECT_EQ(whole, want.size() == names)
+            << show(text) << " part " << part;
+        if (!whole) {
+          std::vector<AttributeId> reached = closer.reached();
+          EXPECT_EQ(reference::names_of(
+                        schema.names,
+                        {reached.data(), reached.data() + reached.size()}),
+                    want)
+              << show(text) << " part " << part;
         }
       }
       if (::testing::Test::HasFailure()) return;
