@@ -87,7 +87,8 @@ void ListClosures::reach(AttributeSet set, AttributeSet names,
   if (set.empty()) {
     const std::vector<AttributeId>& every = every_nonempty();
     for (std::size_t i = 0; i < names.size(); ++i) {
-      (*in)[i] = std::binary_search(every.begin(), every.end(), names.first[i]);
+      (*in)[i] = static_cast<char>(
+          std::binary_search(every.begin(), every.end(), names.first[i]));
     }
     return;
   }
@@ -95,7 +96,7 @@ void ListClosures::reach(AttributeSet set, AttributeSet names,
     start_of(set);
     bool all = true;
     for (std::size_t i = 0; i < names.size(); ++i) {
-      (*in)[i] = mask_test(start_.data(), names.first[i]);
+      (*in)[i] = static_cast<char>(mask_test(start_.data(), names.first[i]));
       all = all && (*in)[i];
     }
     // The closure of one name is its own.
@@ -107,8 +108,8 @@ void ListClosures::reach(AttributeSet set, AttributeSet names,
   auto at = target_.cbegin();
   for (std::size_t i = 0; i < names.size(); ++i) {
     at = std::lower_bound(at, target_.cend(), names.first[i]);
-    (*in)[i] = mask_test(result_.data(),
-                         static_cast<std::size_t>(at - target_.cbegin()));
+    const auto position = static_cast<std::size_t>(at - target_.cbegin());
+    (*in)[i] = static_cast<char>(mask_test(result_.data(), position));
   }
 }
 

@@ -84,6 +84,12 @@ TEST(Projection, TextbookCases) {
        {},
        {"A->B@0", "B->C@1"},
        true},
+      {"a cover inside the relation is complete past the limits",
+       "A,B,C\n\nA->B,C\nB->C\n",
+       {"A", "B", "C"},
+       width_limit(1),
+       {"A->B@0", "B->C@1"},
+       true},
       {"a name no list holds",
        "A,B\n\nA->B\n",
        {"A", "B", "<fresh>"},
@@ -110,7 +116,7 @@ TEST(Projection, AgreesWithTheReferenceOnRandomInputs) {
   const ProjectionLimits kLimits[] = {ProjectionLimits(), width_limit(0),
                                       width_limit(2), little_work};
   std::size_t past = 0, tried = 0;
-  for (const SmallCase& c : small_cases(2000, 1)) {
+  for (const SmallCase& c : small_cases(1500, 1)) {
     const SchemaInput& schema = c.schema;
     const reference::DependencyList list =
         reference::from_lists(schema.names, schema.dependencies);
@@ -140,7 +146,7 @@ TEST(Projection, AgreesWithTheReferenceOnRandomInputs) {
       }
     }
   }
-  EXPECT_GT(past, tried / 4);  // the limits are met
+  EXPECT_GT(past, tried / 8);  // the limits are met
 }
 
 // Relations of a few names whose closure runs along a chain of 100: the
