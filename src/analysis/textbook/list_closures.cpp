@@ -40,14 +40,14 @@ ListClosures::ListClosures(const DependencyList& list, std::size_t names)
       counting_(index_, 0),
       all_(index_.attribute_count()) {
   std::iota(all_.begin(), all_.end(), AttributeId{0});
-  if (all_.size() <= kKeptSingles) {
-    words_ = mask_words(all_.size());
-    singles_.assign(words_ * all_.size(), 0);
-    single_taken_.assign(all_.size(), 0);
-  }
+  if (all_.size() <= kKeptSingles) words_ = mask_words(all_.size());
 }
 
 const MaskWord* ListClosures::single(AttributeId id) {
+  if (singles_.empty()) {  // when first asked
+    singles_.assign(words_ * all_.size(), 0);
+    single_taken_.assign(all_.size(), 0);
+  }
   MaskWord* closed = singles_.data() + std::size_t{id} * words_;
   if (single_taken_[id] == 0) {
     close_inside(view(all_), {&id, &id + 1});

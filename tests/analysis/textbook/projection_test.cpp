@@ -127,6 +127,8 @@ TEST(Projection, AgreesWithTheReferenceOnRandomInputs) {
     relations.push_back(relations.front());
     relations.back().pop_back();
     for (const std::vector<AttributeId>& relation : relations) {
+      // The answers of one relation already held to the reference.
+      std::set<std::pair<bool, std::string>> checked;
       for (const ProjectionLimits& limits : kLimits) {
         const Projection got =
             projection(relation, schema.dependencies, limits);
@@ -136,6 +138,12 @@ TEST(Projection, AgreesWithTheReferenceOnRandomInputs) {
         past += !got.complete;
         ++tried;
         EXPECT_EQ(order_broken(got.cover, true), "") << show(c.text);
+        std::string answer;
+        for (const CoverDependency& d : got.cover) {
+          answer += ::testing::PrintToString(d.left) + std::to_string(d.right) +
+                    "@" + std::to_string(d.source) + " ";
+        }
+        if (!checked.emplace(got.complete, answer).second) continue;
         EXPECT_EQ(reference::check_projection(
                       reference_cover(schema, got.cover), got.complete,
                       names_of(schema, relation), list),
