@@ -126,29 +126,28 @@ void expect_minimal(const std::vector<Fd>& cover, const std::string& what) {
   }
 }
 
-class TextbookRandom : public Explain {
- protected:
-  // The closure of `arg`'s names `of`, the cover, the projections and the
-  // counterexamples of `c`'s JSON document; the cover of its text.
-  void check_certificates(const RandomCase& c, const std::string& arg,
-                          const reference::AttributeSet& of) {
-    const SchemaInput schema = read_text(c.text);
-    const Bits bits(schema.names, {"new"});
-    const std::vector<Fd> list = bits.list(c.list);
-    const std::size_t first = c.components.size() + 2;  // line of the 1st
-    ProcessResult r = explain(c.text, {"--json", "--closure", arg, "--cover",
-                                       "--project", "--counterexamples"});
-    const json doc = json::parse(r.out, nullptr, false);
-    ASSERT_FALSE(doc.is_discarded()) << show(c.text) << show(r.out);
-    const std::string what = show(c.text) + " --closure " + show(arg);
+// One random input's JSON document with every certificate asked, and what
+// checks it: the input's lists as bits.
+struct Certified {
+  const RandomCase& c;
+  const Bits& bits;
+  const std::vector<Fd>& list;
+  const json& doc;
+  const std::string& what;
+  std::size_t first;  // the line of the first dependency
 
-    // The closure: each step fires on what the steps before it reached
-    // and adds what it brings that is new; the last leaves nothing to add.
+  const Fd& at_line(const json& line) const {
+    return list.at(line.get<std::size_t>() - first);
+  }
+
+  // Each step fires on what the steps before it reached and adds what it
+  // brings that is new; the last leaves nothing to add.
+  void check_closure(const reference::AttributeSet& of) const {
     const json& found = doc["closure"];
     Mask reached = bits.of(of);
     EXPECT_EQ(found["of"], bits.json_of(reached)) << what;
     for (const json& step : found["steps"]) {
-      const Fd& fd = list.at(step["line"].get<std::size_t>() - first);
+      const Fd& fd = at_line(step["line"]);
       EXPECT_TRUE(reached != 0 && (fd.left & ~reached) == 0) << what;
       const Mask adds = bits.of_json(step["adds"]);
       EXPECT_EQ(adds, fd.right & ~reached) << what;
@@ -157,15 +156,17 @@ class TextbookRandom : public Explain {
     }
     EXPECT_EQ(reached, closure(bits.of(of), list)) << what;
     EXPECT_EQ(found["names"], bits.json_of(reached)) << what;
+  }
 
-    // The cover: read back from the text, the very dependencies of the
-    // document, in the order of the lines they come from; each set of
-    // names has the same closure under it as under the list.
-    ProcessResult text = explain(c.text, {"--cover"});
-    const std::size_t at = text.out.find("cover: ");
+  // The cover read back from `text`, the companion's --cover: the very
+  // dependencies of the document, in the order of the lines they come
+  // from, each cut from its line; every set of names has the same closure
+  // under it as under the list.
+  void check_cover(const std::string& text) const {
+    const std::size_t at = text.find("cover: ");
     ASSERT_NE(at, std::string::npos) << what;
-    const std::string lines = text.out.substr(text.out.find('\n', at) + 1);
-    const SchemaInput back = read_text("\n" + lines);
+    const SchemaInput back =
+        read_text("\n" + text.substr(text.find('\n', at) + 1));
     const json& cover = doc["cover"];
     ASSERT_EQ(dependency_count(back.dependencies), cover.size()) << what;
     const reference::DependencyList read_back =
@@ -175,10 +176,9 @@ class TextbookRandom : public Explain {
       EXPECT_EQ(names_json(read_back[k].left), cover[k]["left"]) << what;
       EXPECT_EQ(names_json(read_back[k].right), cover[k]["right"]) << what;
       EXPECT_EQ(cover[k]["right"].size(), 1u) << what;
-      const std::size_t line = cover[k]["line"];
-      EXPECT_GE(line, last_line) << what;
-      last_line = line;
-      const Fd& source = list.at(line - first);
+      EXPECT_GE(cover[k]["line"], last_line) << what;
+      last_line = cover[k]["line"];
+      const Fd& source = at_line(cover[k]["line"]);
       EXPECT_EQ(bits.of_json(cover[k]["left"]) & ~source.left, 0u) << what;
       EXPECT_NE(bits.of_json(cover[k]["right"]) & source.right, 0u) << what;
     }
@@ -187,19 +187,20 @@ class TextbookRandom : public Explain {
       EXPECT_EQ(closure(x, covered), closure(x, list)) << what << " of " << x;
     });
     expect_minimal(covered, what + " cover");
+  }
 
-    // Each projection: dependencies that hold inside the component, each
-    // put there by the line it names; complete, the closures of every
-    // part of the component cut to it.
+  // Each projection: dependencies that hold inside the component, each
+  // put there by the line it names; complete, the closures of every part
+  // of the component cut to it.
+  void check_projections() const {
     ASSERT_EQ(doc["components"].size(), c.components.size()) << what;
     for (std::size_t i = 0; i < c.components.size(); ++i) {
-      const json& component = doc["components"][i];
+      const json& items = doc["components"][i]["projection"];
       const Mask relation = bits.of(c.components[i]);
-      const std::vector<Fd> kept = cover_of(bits, component["projection"]);
+      const std::vector<Fd> kept = cover_of(bits, items);
       for (std::size_t k = 0; k < kept.size(); ++k) {
         const Fd& fd = kept[k];
-        const Fd& source = list.at(
-            component["projection"][k]["line"].get<std::size_t>() - first);
+        const Fd& source = at_line(items[k]["line"]);
         const Mask reach = closure(fd.left, list);
         EXPECT_EQ((fd.left | fd.right) & ~relation, 0u) << what;
         EXPECT_EQ(fd.right & fd.left, 0u) << what;
@@ -209,16 +210,18 @@ class TextbookRandom : public Explain {
             << what << " component " << i;
       }
       expect_minimal(kept, what + " projection " + std::to_string(i));
-      if (!component["projection_complete"].get<bool>()) continue;
+      if (!doc["components"][i]["projection_complete"].get<bool>()) continue;
       subsets(relation, [&](Mask x) {
         EXPECT_EQ(closure(x, kept), closure(x, list) & relation)
             << what << " component " << i << " of " << x;
       });
     }
+  }
 
-    // Each counterexample: two rows over every name of the input that
-    // agree exactly on Z; every component's projection of them satisfies
-    // each dependency that holds on it; they break the lost one.
+  // Each counterexample: two rows over every name of the input that agree
+  // exactly on Z; every component's projection of them satisfies each
+  // dependency that holds on it; they break the lost one.
+  void check_counterexamples() const {
     const Mask input_names = bits.all() & ~bits.bit("new");
     for (std::size_t d = 0; d < c.list.size(); ++d) {
       const json& item = doc["dependencies"][d];
@@ -226,14 +229,14 @@ class TextbookRandom : public Explain {
         EXPECT_FALSE(item.contains("counterexample")) << what;
         continue;
       }
-      const json& example = item["counterexample"];
-      ASSERT_EQ(example["columns"], bits.json_of(input_names)) << what;
-      const json& rows = example["rows"];
+      const json& columns = item["counterexample"]["columns"];
+      const json& rows = item["counterexample"]["rows"];
+      ASSERT_EQ(columns, bits.json_of(input_names)) << what;
       ASSERT_EQ(rows.size(), 2u) << what;
       Mask agree = 0;
-      for (std::size_t j = 0; j < example["columns"].size(); ++j) {
+      for (std::size_t j = 0; j < columns.size(); ++j) {
         if (rows[0][j] == rows[1][j]) {
-          agree |= bits.of_json(json::array({example["columns"][j]}));
+          agree |= bits.of_json(json::array({columns[j]}));
         }
       }
       EXPECT_EQ(agree,
@@ -249,6 +252,29 @@ class TextbookRandom : public Explain {
       EXPECT_EQ(list[d].left & ~agree, 0u) << what;
       EXPECT_NE(list[d].right & ~agree, 0u) << what;
     }
+  }
+};
+
+class TextbookRandom : public Explain {
+ protected:
+  // The closure of `arg`'s names `of`, the cover, the projections and the
+  // counterexamples of `c`'s JSON document; the cover of its text.
+  void check_certificates(const RandomCase& c, const std::string& arg,
+                          const reference::AttributeSet& of) {
+    const SchemaInput schema = read_text(c.text);
+    const Bits bits(schema.names, {"new"});
+    const std::vector<Fd> list = bits.list(c.list);
+    ProcessResult r = explain(c.text, {"--json", "--closure", arg, "--cover",
+                                       "--project", "--counterexamples"});
+    const json doc = json::parse(r.out, nullptr, false);
+    ASSERT_FALSE(doc.is_discarded()) << show(c.text) << show(r.out);
+    const std::string what = show(c.text) + " --closure " + show(arg);
+    const Certified certified{c,   bits, list,
+                              doc, what, c.components.size() + 2};
+    certified.check_closure(of);
+    certified.check_cover(explain(c.text, {"--cover"}).out);
+    certified.check_projections();
+    certified.check_counterexamples();
   }
 
   // --equivalent against `file`, holding `file_list` after `file_first`
