@@ -14,6 +14,7 @@
 
 #include "fdpreserve/schema_input.h"
 #include "fdpreserve/textbook.h"
+#include "reference_textbook.h"
 #include "shapes/shapes.h"
 
 namespace fdpreserve::internal {
@@ -96,6 +97,21 @@ void BM_TextbookCompareThinned(benchmark::State& state) {
   state.counters["not_implied"] = static_cast<double>(lost);
 }
 
+// The list against its minimal cover, written as a list: few left sides
+// are the same, so nearly every one is closed under the other list.
+void BM_TextbookCompareWithCover(benchmark::State& state) {
+  const SchemaInput schema = profile(state);
+  std::vector<reference::IdDependency> sets;
+  for (const CoverDependency& d : minimal_cover(schema.dependencies)) {
+    sets.push_back({d.left, {d.right}});
+  }
+  const DependencyList cover = reference::list_of(sets);
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(
+        compare_lists(schema.dependencies, cover).equivalent());
+  }
+}
+
 // What a component of 16 columns keeps: every part of it closed.
 void BM_TextbookProjection(benchmark::State& state) {
   const SchemaInput schema = profile(state);
@@ -136,6 +152,7 @@ BENCHMARK(BM_TextbookClosureSteps)->Apply(sizes);
 BENCHMARK(BM_TextbookMinimalCover)->Apply(sizes);
 BENCHMARK(BM_TextbookCompareShuffled)->Apply(sizes);
 BENCHMARK(BM_TextbookCompareThinned)->Apply(sizes);
+BENCHMARK(BM_TextbookCompareWithCover)->Apply(sizes);
 BENCHMARK(BM_TextbookProjection)->Apply(sizes);
 
 }  // namespace
