@@ -15,6 +15,7 @@ namespace fdpreserve {
 using internal::append_findings_summary;
 using internal::append_forms_summary;
 using internal::append_repair_summary;
+using internal::explain_equivalence;
 using internal::explain_findings;
 using internal::explain_repair;
 using internal::ExplainInput;
@@ -55,12 +56,17 @@ bool read_bytes(std::string_view bytes, const char* phase,
 ExplainRun run_explain(const ExplainOptions& options) {
   ExplainRun run;
   ExplainInput input;
-  // Only the plain text needs no more than the lost lines.
-  const bool keep_lines = options.why || options.json || options.repair;
+  // Only the plain text needs no more than the lost lines, and the
+  // comparison no more than those of the dependencies not implied.
+  const bool keep_lines = options.equivalent == nullptr &&
+                          (options.why || options.json || options.repair);
   run.message = read_explain_input(options.input, keep_lines, &input);
   if (run.message != nullptr) return run;
   TextOutput output = standard_output();
-  if (options.repair) {
+  if (options.equivalent != nullptr) {
+    run.message =
+        explain_equivalence(options, &input, &output, &run.all_preserved);
+  } else if (options.repair) {
     Repair plan;
     run.message = explain_repair(input, options.threads, &output, &plan);
     run.all_preserved = plan.unrepairable == 0;

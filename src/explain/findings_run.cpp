@@ -4,6 +4,7 @@
 
 #include "explain/findings/chase_beside.h"
 #include "explain/findings/forms.h"
+#include "explain/findings/textbook.h"
 #include "explain/input/check_unchanged.h"
 #include "explain/input/fetch_lines.h"
 #include "explain/run_internal.h"
@@ -17,6 +18,12 @@ const char* explain_findings(const ExplainOptions& options, ExplainInput* input,
                              TextOutput* output, Explanation* found,
                              const FindingSink& examined) {
   const SchemaInput& schema = input->schema;
+  // The names of the closure asked first: the table stays as it is from
+  // here on.
+  TextbookFinding textbook;
+  if (const char* message = intern_closure_names(options, input, &textbook)) {
+    return message;
+  }
   // Analyse. The chase, when asked, runs beside the analysis and the
   // findings, and every way out waits for it.
   found->join_asked = options.json || options.lossless;
@@ -41,7 +48,8 @@ const char* explain_findings(const ExplainOptions& options, ExplainInput* input,
       if (const char* message = fetch_lines(shown, input)) return message;
     }
   }
-  // Write: the findings, then the join's answer and the forms after them.
+  // Write: the findings, then the join's answer, the forms and the
+  // textbook answers after them.
   FindingsWrite write(options, *input, all_shown ? nullptr : &shown, output);
   if (!write.findings(&analysis, examined)) return kOutputNotWritten;
   chase.finish();
@@ -49,8 +57,11 @@ const char* explain_findings(const ExplainOptions& options, ExplainInput* input,
   if (options.normal_forms) {
     forms = find_forms(schema.decomposition, schema.dependencies);
   }
+  const bool textbook_wanted = textbook_asked(options);
+  if (textbook_wanted) find_textbook(options, schema, &textbook);
   if (!write.end(found->join_asked ? &found->join : nullptr,
-                 options.normal_forms ? &forms : nullptr)) {
+                 options.normal_forms ? &forms : nullptr,
+                 textbook_wanted ? &textbook : nullptr)) {
     return kOutputNotWritten;
   }
   found->preserved = write.preserved();

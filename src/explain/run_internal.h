@@ -1,5 +1,6 @@
-// run_internal.h: the companion's two runs over an input read, to any
-// TextOutput: the findings (text or JSON) and the repaired input. The
+// run_internal.h: the companion's runs over an input read, to any
+// TextOutput: the findings (text or JSON), the repaired input, and the
+// comparison of its list with another file's. The
 // door's calls are these runs on the input they read; tests drive them
 // with outputs of their own. Each gives back what it found and, on
 // trouble, the message to give (else nullptr); neither prints anything of
@@ -41,6 +42,15 @@ const char* explain_findings(const ExplainOptions& options, ExplainInput* input,
 // components added, in the order written.
 const char* explain_repair(const ExplainInput& input, std::size_t threads,
                            TextOutput* output, Repair* plan);
+
+// Whether the dependency lists of `input` and of the file options.equivalent
+// are equivalent, with every dependency of either that the other does not
+// imply, in text or JSON. The file is read as an input is (its components
+// read and not used); the names of its dependencies are interned in
+// `input`'s name table. *equivalent is set to the answer.
+const char* explain_equivalence(const ExplainOptions& options,
+                                ExplainInput* input, TextOutput* output,
+                                bool* equivalent);
 
 }  // namespace fdpreserve::internal
 

@@ -198,7 +198,9 @@ TEST_F(Explain, CommandLine) {
   const std::string input = path("input").string();
   const std::string usage =
       "usage: fdpreserve-explain [--why] [--lossless] [--normal-forms] "
-      "[--json] [--] INPUT, or --repair [--] INPUT\n";
+      "[--project] [--counterexamples] [--closure NAMES] [--cover] [--json] "
+      "[--] INPUT, or --equivalent FILE [--json] [--] INPUT, or --repair "
+      "[--] INPUT\n";
   struct Case {
     std::vector<std::string> args;
     int status;
@@ -214,6 +216,19 @@ TEST_F(Explain, CommandLine) {
       {{"--repair", "--lossless", input}, 2, "", usage},
       {{"--repair", "--why", input}, 2, "", usage},
       {{"--repair", "--normal-forms", input}, 2, "", usage},
+      {{"--repair", "--cover", input}, 2, "", usage},
+      {{"--repair", "--equivalent", input, input}, 2, "", usage},
+      // --equivalent writes its own answer, in text or JSON alone.
+      {{"--equivalent", input, "--why", input}, 2, "", usage},
+      {{"--equivalent", input, "--counterexamples", input}, 2, "", usage},
+      {{"--closure", "A", "--equivalent", input, input}, 2, "", usage},
+      {{"--equivalent", input, "--json", input}, 0, "{\n", ""},
+      // One closure, one file to compare; an option's argument is needed.
+      {{"--closure", "A", "--closure", "B", input}, 2, "", usage},
+      {{"--equivalent", input, "--equivalent", input, input}, 2, "", usage},
+      {{input, "--closure"}, 2, "", usage},
+      {{"--equivalent", input}, 2, "", kTooFewArguments},
+      {{"--closure=", input}, 1, "5\tB->C\treached: B", ""},
       {{"--why"}, 2, "", kTooFewArguments},
       // The options may follow the input; "--" ends them.
       {{input, "--why"}, 1, "4\tA->B\tderivation: ", ""},
@@ -222,7 +237,8 @@ TEST_F(Explain, CommandLine) {
   };
   for (const Case& c : cases) {
     ProcessResult r = run_explain(c.args);
-    const std::string what = c.args.front();
+    std::string what;
+    for (const std::string& arg : c.args) what += arg + " ";
     EXPECT_EQ(r.status, c.status) << what;
     EXPECT_EQ(show(r.out.substr(0, c.out_start.size())), show(c.out_start))
         << what;

@@ -75,16 +75,20 @@ Written run(ExplainOptions options, std::size_t threads, bool drain,
 }
 
 TEST(Explanation, SameBytesOnOneThreadAndMany) {
-  ExplainOptions why, json, both;
+  ExplainOptions why, json, both, examples;
   why.why = true;
   json.json = true;
   both.json = true;
   both.normal_forms = true;
+  examples.json = true;
+  examples.counterexamples = true;
   const struct {
     const char* name;
     ExplainOptions options;
-  } cases[] = {
-      {"--why", why}, {"--json", json}, {"--json --normal-forms", both}};
+  } cases[] = {{"--why", why},
+               {"--json", json},
+               {"--json --normal-forms", both},
+               {"--json --counterexamples", examples}};
   for (const auto& c : cases) {
     const Written one = run(c.options, 1, false);
     ASSERT_EQ(one.message, nullptr) << c.name;
@@ -113,12 +117,15 @@ class ExplanationOfAFile : public TempDirTest {};
 TEST_F(ExplanationOfAFile, LostOnesOnOneThreadAndMany) {
   const std::string file = path("input.txt").string();
   write_file(file, many_findings());
-  ExplainOptions plain, lossless;
+  ExplainOptions plain, lossless, examples;
   lossless.lossless = true;
+  examples.counterexamples = true;
   const struct {
     const char* name;
     ExplainOptions options;
-  } cases[] = {{"plain", plain}, {"--lossless", lossless}};
+  } cases[] = {{"plain", plain},
+               {"--lossless", lossless},
+               {"--counterexamples", examples}};
   for (const auto& c : cases) {
     const Written kept = run(c.options, 1, false);
     ASSERT_EQ(kept.message, nullptr) << c.name;

@@ -41,6 +41,9 @@ inline void keep_line(std::string_view line, KeptLines* lines) {
 struct ExplainInput {
   const char* path = nullptr;
   SchemaInput schema;
+  // The names the input holds, ids 0 to names_read - 1: names an option
+  // asks about (--closure) are interned after them.
+  std::size_t names_read = 0;
   // Every line, or (when `complete` is false) none until fetch_lines().
   KeptLines lines;
   bool complete = true;

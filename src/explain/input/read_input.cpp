@@ -43,9 +43,11 @@ bool read_lines(const char* path, KeptLines* lines, LineDigest* digest) {
   return status == ReadStatus::kOk;
 }
 
-// The message of a read that ended with `status`, or nullptr. Running out
-// of ids counts as running out of memory.
-const char* read_message(ReadStatus status) {
+// The message of a read of *input that ended with `status`, or nullptr;
+// counts the names read. Running out of ids counts as running out of
+// memory.
+const char* read_message(ReadStatus status, ExplainInput* input) {
+  input->names_read = input->schema.names.count();
   if (status == ReadStatus::kOk) return nullptr;
   return status == ReadStatus::kReadError ? kInputNotRead : kOutOfMemory;
 }
@@ -74,7 +76,7 @@ const char* read_explain_input(const char* path, bool keep_lines,
     std::vector<char> block;
     if (!open_input(path, &in, &block)) return kInputNotOpened;
     read_keeping_lines(in, input);
-    return read_message(input->schema.status);
+    return read_message(input->schema.status, input);
   }
   // A regular file is read in shares on several threads; when its lines
   // are kept, a second read keeps them beside the first.
@@ -93,7 +95,9 @@ const char* read_explain_input(const char* path, bool keep_lines,
     parse();
   }
   if (!opened) return kInputNotOpened;
-  if (const char* message = read_message(input->schema.status)) return message;
+  if (const char* message = read_message(input->schema.status, input)) {
+    return message;
+  }
   // Every answer is for one version of the file: one that two reads agree
   // on, and that was not written to from before the first to after the
   // second (a writer that keeps at it could tear both reads alike).
@@ -109,7 +113,7 @@ const char* read_explain_bytes(std::string_view bytes, ExplainInput* input) {
   std::istream in(&buffer);
   input->complete = true;
   read_keeping_lines(in, input);
-  return read_message(input->schema.status);
+  return read_message(input->schema.status, input);
 }
 
 }  // namespace fdpreserve::internal

@@ -9,8 +9,12 @@ namespace fdpreserve::internal {
 std::unique_ptr<FindingsWriter> make_findings_writer(
     const ExplainOptions& options, std::size_t written,
     const NameOrder* order) {
-  if (options.json) return std::make_unique<JsonWriter>(written, order);
-  return std::make_unique<TextWriter>(options.why, order);
+  if (options.json) {
+    return std::make_unique<JsonWriter>(written, order,
+                                        options.counterexamples);
+  }
+  return std::make_unique<TextWriter>(options.why, options.counterexamples,
+                                      order);
 }
 
 }  // namespace fdpreserve::internal

@@ -14,6 +14,7 @@
 
 #include "explain/findings/findings.h"
 #include "explain/findings/forms.h"
+#include "explain/findings/textbook.h"
 #include "explain/input/explain_input.h"
 #include "explain/output/name_format.h"
 #include "fdpreserve/explain.h"
@@ -28,11 +29,13 @@ class FindingsWriter {
   // Dependency `index` of `input` and what was found of it.
   virtual void dependency(const ExplainInput& input, std::size_t index,
                           const Finding& finding, std::string* out) = 0;
-  // The counts, and the join's answer and the normal forms when they
-  // were asked (else null).
+  // The counts, and the join's answer, the normal forms and the textbook
+  // answers (the projections, the closure, the cover) when they were asked
+  // (else null).
   virtual void end(const ExplainInput& input, const JoinFinding* join,
-                   const FormsFinding* forms, std::size_t preserved,
-                   std::size_t total, std::string* out) = 0;
+                   const FormsFinding* forms, const TextbookFinding* textbook,
+                   std::size_t preserved, std::size_t total,
+                   std::string* out) = 0;
 };
 
 // The JSON writer with `options.json`, else the text; it goes on after

@@ -6,6 +6,7 @@
 
 #include "explain/output/json_text.h"
 #include "explain/output/name_format.h"
+#include "explain/output/textbook_json.h"
 
 namespace fdpreserve::internal {
 
@@ -54,51 +55,73 @@ void format_keys(const AttributeNames& names, const RelationForms& forms,
   *out += ']';
 }
 
+// The members of one component's keys, form and certificates.
+void append_component_forms(const AttributeNames& names,
+                            const RelationForms& forms, std::size_t size,
+                            std::string* out) {
+  *out += ", \"keys\": ";
+  format_keys(names, forms, out);
+  if (!forms.keys_complete) *out += ", \"keys_complete\": false";
+  if (forms.decided) {
+    *out += ", \"normal_form\": \"";
+    *out += form_name(forms.form);
+    *out += '"';
+  } else {
+    *out += ", \"normal_form\": null, \"reason\": \"not decided: " +
+            std::to_string(size) + " names\"";
+  }
+  *out += ", \"violations\": [";
+  for (std::size_t k = 0; k < forms.violations.size(); ++k) {
+    const FormViolation& v = forms.violations[k];
+    if (k > 0) *out += ", ";
+    *out += "{\"form\": \"";
+    *out += form_name(v.form);
+    *out += "\", \"left\": ";
+    append_json_names(names, v.left, out);
+    *out += ", \"right\": ";
+    append_json_names(names, {v.right}, out);
+    *out += '}';
+  }
+  *out += ']';
+}
+
 }  // namespace
 
-void append_json_forms(const ExplainInput& input, const FormsFinding& found,
+void append_json_forms(const ExplainInput& input, const FormsFinding* found,
+                       const std::vector<Projection>* projections,
                        std::string* out) {
   const AttributeNames& names = input.schema.names;
   const Decomposition& decomposition = input.schema.decomposition;
-  *out += "  \"schema_keys\": ";
-  format_keys(names, found.schema_forms, out);
-  if (!found.schema_forms.keys_complete) {
-    *out += ",\n  \"schema_keys_complete\": false";
+  if (found != nullptr) {
+    *out += "  \"schema_keys\": ";
+    format_keys(names, found->schema_forms, out);
+    if (!found->schema_forms.keys_complete) {
+      *out += ",\n  \"schema_keys_complete\": false";
+    }
+    *out += ",\n";
   }
-  *out += ",\n  \"components\": [";
-  for (std::size_t c = 0; c < found.components.size(); ++c) {
-    const RelationForms& forms = found.components[c];
+  *out += "  \"components\": [";
+  const std::size_t count = component_count(decomposition);
+  for (std::size_t c = 0; c < count; ++c) {
     const AttributeSet component = component_at(decomposition, c);
     *out += c > 0 ? ",\n    {" : "\n    {";
     *out += "\"line\": " + std::to_string(component_line(c));
     *out += ", \"names\": ";
     append_json_names(names, ids_of(component), out);
-    *out += ", \"keys\": ";
-    format_keys(names, forms, out);
-    if (!forms.keys_complete) *out += ", \"keys_complete\": false";
-    if (forms.decided) {
-      *out += ", \"normal_form\": \"";
-      *out += form_name(forms.form);
-      *out += '"';
-    } else {
-      *out += ", \"normal_form\": null, \"reason\": \"not decided: " +
-              std::to_string(component.size()) + " names\"";
+    if (found != nullptr) {
+      append_component_forms(names, found->components[c], component.size(),
+                             out);
     }
-    *out += ", \"violations\": [";
-    for (std::size_t k = 0; k < forms.violations.size(); ++k) {
-      const FormViolation& v = forms.violations[k];
-      if (k > 0) *out += ", ";
-      *out += "{\"form\": \"";
-      *out += form_name(v.form);
-      *out += "\", \"left\": ";
-      append_json_names(names, v.left, out);
-      *out += ", \"right\": ";
-      append_json_names(names, {v.right}, out);
-      *out += '}';
+    if (projections != nullptr) {
+      const Projection& projection = (*projections)[c];
+      *out += ", \"projection\": ";
+      append_json_cover(input, projection.cover, false, out);
+      *out += projection.complete ? ", \"projection_complete\": true"
+                                  : ", \"projection_complete\": false";
     }
-    *out += "]}";
+    *out += '}';
   }
-  *out += found.components.empty() ? "],\n" : "\n  ],\n";
+  *out += count == 0 ? "],\n" : "\n  ],\n";
 }
 
 void append_json_names(const AttributeNames& names,
@@ -150,16 +173,31 @@ void JsonWriter::dependency(const ExplainInput& input, std::size_t index,
     append_json_names(names, finding.reached, out, order_);
     *out += ", \"missing\": ";
     append_json_names(names, finding.missing, out, order_);
+    if (counterexamples_) {
+      if (!columns_made_) {
+        columns_ = names_in_order(names, input.names_read, order_);
+        in_reached_.assign(input.names_read, 0);
+        columns_made_ = true;
+      }
+      append_json_counterexample(names, columns_, finding.reached, &in_reached_,
+                                 out);
+    }
   }
   *out += '}';
 }
 
 void JsonWriter::end(const ExplainInput& input, const JoinFinding* join,
-                     const FormsFinding* forms, std::size_t preserved,
-                     std::size_t total, std::string* out) {
+                     const FormsFinding* forms, const TextbookFinding* textbook,
+                     std::size_t preserved, std::size_t total,
+                     std::string* out) {
   *out += written_ == 0 ? "],\n" : "\n  ],\n";
   format_lossless(input, *join, out);
-  if (forms != nullptr) append_json_forms(input, *forms, out);
+  const bool projected = textbook != nullptr && textbook->projections_asked;
+  if (forms != nullptr || projected) {
+    append_json_forms(input, forms,
+                      projected ? &textbook->projections : nullptr, out);
+  }
+  if (textbook != nullptr) append_json_textbook(input, *textbook, out, order_);
   *out += "  \"preserved\": " + std::to_string(preserved) +
           ",\n  \"total\": " + std::to_string(total) + "\n}\n";
 }

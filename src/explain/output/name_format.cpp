@@ -19,6 +19,23 @@ std::vector<AttributeId> by_name(const AttributeNames& names,
   return ids;
 }
 
+std::vector<AttributeId> names_in_order(const AttributeNames& names,
+                                        std::size_t count,
+                                        const NameOrder* order) {
+  std::vector<AttributeId> ids;
+  ids.reserve(count);
+  if (order != nullptr) {
+    for (AttributeId id : order->ids()) {
+      if (id < count) ids.push_back(id);
+    }
+    return ids;
+  }
+  for (std::size_t i = 0; i < count; ++i) {
+    ids.push_back(static_cast<AttributeId>(i));
+  }
+  return by_name(names, std::move(ids));
+}
+
 void format_names(const AttributeNames& names, std::vector<AttributeId> ids,
                   std::string* out) {
   ids = by_name(names, std::move(ids));

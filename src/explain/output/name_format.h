@@ -17,6 +17,14 @@ namespace fdpreserve::internal {
 std::vector<AttributeId> by_name(const AttributeNames& names,
                                  std::vector<AttributeId> ids);
 
+class NameOrder;
+
+// The ids 0 to count - 1 sorted byte by byte by their names, taken from
+// `order` when it is not null (it must have been made with all of them).
+std::vector<AttributeId> names_in_order(const AttributeNames& names,
+                                        std::size_t count,
+                                        const NameOrder* order);
+
 // Appends the names of `ids`, sorted byte by byte and joined by commas,
 // each as it stands in the input.
 void format_names(const AttributeNames& names, std::vector<AttributeId> ids,
@@ -40,6 +48,8 @@ class NameOrder {
   void append_json(const std::vector<AttributeId>& ids, std::string* out) const;
   // format() of component `c`, made once.
   const std::string& component(std::size_t c) const { return components_[c]; }
+  // Every id there was when it was made, in the order of its name.
+  const std::vector<AttributeId>& ids() const { return sorted_; }
 
  private:
   // visit(id, first) for ids[0, count) in the order of their names.

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "explain/output/name_format.h"
+#include "explain/output/textbook_text.h"
 
 namespace fdpreserve::internal {
 
@@ -142,15 +143,21 @@ void TextWriter::dependency(const ExplainInput& input, std::size_t index,
     names(input, finding.missing, out);
   }
   *out += '\n';
+  if (!finding.preserved && counterexamples_) {
+    const Dependency d = dependency_at(input.schema.dependencies, index);
+    append_counterexample_text(input, ids_of(d.left), finding, out);
+  }
 }
 
 void TextWriter::end(const ExplainInput& input, const JoinFinding* join,
-                     const FormsFinding* forms, std::size_t preserved,
-                     std::size_t total, std::string* out) {
+                     const FormsFinding* forms, const TextbookFinding* textbook,
+                     std::size_t preserved, std::size_t total,
+                     std::string* out) {
   *out += "preserved: " + std::to_string(preserved) + " of " +
           std::to_string(total) + "\n";
   if (join != nullptr) format_lossless(input, *join, out);
   if (forms != nullptr) format_forms(input, *forms, out);
+  if (textbook != nullptr) append_textbook_text(input, *textbook, out);
 }
 
 }  // namespace fdpreserve::internal

@@ -1,12 +1,15 @@
 // text_writer.h: the companion's text, a line per dependency shown:
 //   LINE<TAB>TEXT<TAB>reached: Z<TAB>missing: M
 //   LINE<TAB>TEXT<TAB>derivation: line L {R} adds N, then ...
-// then "preserved: P of T" and, when asked, the lossless-join answer:
+// (each lost one followed by its counterexample when asked, see
+// textbook_text.h), then "preserved: P of T" and, when asked, the
+// lossless-join answer:
 //   lossless: yes, by the row of line L {R}
 // or
 //   lossless: no
 //   tableau:<TAB>NAME<TAB>NAME...
 //   line L<TAB>SYMBOL<TAB>SYMBOL...
+// the forms, and the textbook answers (textbook_text.h).
 #ifndef FDPRESERVE_EXPLAIN_TEXT_WRITER_H_
 #define FDPRESERVE_EXPLAIN_TEXT_WRITER_H_
 
@@ -24,17 +27,18 @@ void format_tableau_text(const ExplainInput& input, const JoinTableau& tableau,
 
 class TextWriter : public FindingsWriter {
  public:
-  // Shows preserved dependencies too when `why` is set. With `order`, which
-  // must outlive the writer, names sort by it.
-  explicit TextWriter(bool why, const NameOrder* order = nullptr)
-      : why_(why), order_(order) {}
+  // Shows preserved dependencies too when `why` is set, and a lost one's
+  // counterexample with `counterexamples`. With `order`, which must
+  // outlive the writer, names sort by it.
+  TextWriter(bool why, bool counterexamples, const NameOrder* order = nullptr)
+      : why_(why), counterexamples_(counterexamples), order_(order) {}
 
   void begin(std::string* out) override;
   void dependency(const ExplainInput& input, std::size_t index,
                   const Finding& finding, std::string* out) override;
   void end(const ExplainInput& input, const JoinFinding* join,
-           const FormsFinding* forms, std::size_t preserved, std::size_t total,
-           std::string* out) override;
+           const FormsFinding* forms, const TextbookFinding* textbook,
+           std::size_t preserved, std::size_t total, std::string* out) override;
 
  private:
   // Appends the names of `ids` sorted and joined.
@@ -42,6 +46,7 @@ class TextWriter : public FindingsWriter {
              std::string* out) const;
 
   bool why_;
+  bool counterexamples_;
   const NameOrder* order_;
 };
 

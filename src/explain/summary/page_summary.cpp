@@ -105,7 +105,7 @@ void append_repair_summary(const ExplainInput& input, const Repair& plan,
 void append_forms_summary(const FormsFinding& forms, const ExplainInput& input,
                           std::string* out) {
   *out += "{\n";
-  append_json_forms(input, forms, out);
+  append_json_forms(input, &forms, nullptr, out);
   *out += "  \"components_total\": " + std::to_string(forms.components.size()) +
           "\n}\n";
 }

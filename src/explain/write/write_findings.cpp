@@ -18,10 +18,12 @@ FindingsWrite::FindingsWrite(const ExplainOptions& options,
       shown_count_(shown != nullptr ? shown->size() : total_),
       preserved_(total_ - shown_count_) {
   // Every name set of every dependency is shown, or of enough of them to
-  // pay for it: the names are put in order once.
+  // pay for it, or every name for each lost one (a counterexample in the
+  // JSON document): the names are put in order once.
   const bool all_shown = shown == nullptr;
   if ((all_shown && (options.why || options.json) && total_ > 0) ||
-      (shown_count_ > 0 && shown_count_ * 32 >= input.schema.names.count())) {
+      (shown_count_ > 0 && shown_count_ * 32 >= input.schema.names.count()) ||
+      (options.json && options.counterexamples && shown_count_ > 0)) {
     order_ = std::make_unique<NameOrder>(
         input.schema.names, input.schema.decomposition, options.json);
   }
@@ -63,8 +65,10 @@ bool FindingsWrite::findings(Analysis* analysis, const FindingSink& examined) {
   return true;
 }
 
-bool FindingsWrite::end(const JoinFinding* join, const FormsFinding* forms) {
-  writer_->end(input_, join, forms, preserved_, total_, &output_->text);
+bool FindingsWrite::end(const JoinFinding* join, const FormsFinding* forms,
+                        const TextbookFinding* textbook) {
+  writer_->end(input_, join, forms, textbook, preserved_, total_,
+               &output_->text);
   return output_->finish();
 }
 

@@ -11,6 +11,7 @@
 
 #include "explain/findings/findings.h"
 #include "explain/findings/forms.h"
+#include "explain/findings/textbook.h"
 #include "explain/input/explain_input.h"
 #include "explain/output/findings_writer.h"
 #include "explain/output/name_format.h"
@@ -41,9 +42,11 @@ class FindingsWrite {
   // written.
   bool findings(Analysis* analysis, const FindingSink& examined);
 
-  // Writes the counts, and the join's answer and the forms when not null,
-  // and drains what is left; false when the output could not be written.
-  bool end(const JoinFinding* join, const FormsFinding* forms);
+  // Writes the counts, and the join's answer, the forms and the textbook
+  // answers when not null, and drains what is left; false when the output
+  // could not be written.
+  bool end(const JoinFinding* join, const FormsFinding* forms,
+           const TextbookFinding* textbook);
 
   std::size_t preserved() const { return preserved_; }
   std::size_t total() const { return total_; }

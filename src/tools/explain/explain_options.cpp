@@ -15,8 +15,10 @@ namespace fdpreserve::internal {
 namespace {
 
 constexpr const char kUsage[] =
-    "usage: fdpreserve-explain [--why] [--lossless] [--normal-forms] [--json]"
-    " [--] INPUT, or --repair [--] INPUT\n";
+    "usage: fdpreserve-explain [--why] [--lossless] [--normal-forms]"
+    " [--project] [--counterexamples] [--closure NAMES] [--cover] [--json]"
+    " [--] INPUT, or --equivalent FILE [--json] [--] INPUT, or --repair [--]"
+    " INPUT\n";
 
 int fail(const char* message) {
   std::fputs(message, stderr);
@@ -41,13 +43,22 @@ constexpr const char kHelp[] =
     "lossless\n"
     "  --normal-forms  also give the keys and the normal form of every\n"
     "             component, and the keys of the schema\n"
+    "  --project  also give a minimal cover of what each component keeps\n"
+    "  --counterexamples  also give, for each lost dependency, two rows\n"
+    "             that every component's dependencies allow and it does not\n"
+    "  --closure NAMES  also give the closure of NAMES (written as on a\n"
+    "             component line) under the dependencies, step by step\n"
+    "  --cover    also give a minimal cover of the dependencies\n"
     "  --json     write one JSON document instead of the text\n"
+    "  --equivalent FILE  say instead whether the dependencies of INPUT\n"
+    "             and of FILE are equivalent, and which are not implied\n"
     "  --repair   write INPUT with components added so that it preserves\n"
     "             every dependency that can be preserved\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
-    "Exit status: 0 all preserved, 1 some lost, 2 trouble.\n";
+    "Exit status: 0 all preserved, 1 some lost, 2 trouble; with\n"
+    "--equivalent: 0 equivalent, 1 not, 2 trouble.\n";
 
 }  // namespace
 
@@ -59,7 +70,12 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
     kJson = 'j',
     kRepair = 'r',
     kLossless = 'l',
-    kNormalForms = 'n'
+    kNormalForms = 'n',
+    kProject = 'p',
+    kCounterexamples = 'c',
+    kClosure = 'C',
+    kCover = 'v',
+    kEquivalent = 'e'
   };
   static const option kLong[] = {
       {"help", no_argument, nullptr, kHelpOption},
@@ -69,6 +85,11 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
       {"repair", no_argument, nullptr, kRepair},
       {"lossless", no_argument, nullptr, kLossless},
       {"normal-forms", no_argument, nullptr, kNormalForms},
+      {"project", no_argument, nullptr, kProject},
+      {"counterexamples", no_argument, nullptr, kCounterexamples},
+      {"closure", required_argument, nullptr, kClosure},
+      {"cover", no_argument, nullptr, kCover},
+      {"equivalent", required_argument, nullptr, kEquivalent},
       {nullptr, 0, nullptr, 0},
   };
   opterr = 0;  // a wrong option gets the usage line alone
@@ -96,14 +117,39 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
       case kNormalForms:
         options->normal_forms = true;
         break;
+      case kProject:
+        options->project = true;
+        break;
+      case kCounterexamples:
+        options->counterexamples = true;
+        break;
+      case kCover:
+        options->cover = true;
+        break;
+      // One closure asked, one file compared: a second is a wrong option.
+      case kClosure:
+        if (options->closure != nullptr) return fail(kUsage);
+        options->closure = optarg;
+        break;
+      case kEquivalent:
+        if (options->equivalent != nullptr) return fail(kUsage);
+        options->equivalent = optarg;
+        break;
       default:
         return fail(kUsage);
     }
   }
-  if (options->repair && (options->json || options->why || options->lossless ||
-                          options->normal_forms)) {
+  // What the findings add to: --repair and --equivalent write something
+  // else (and the latter may be JSON).
+  const bool adds_to_findings = options->why || options->lossless ||
+                                options->normal_forms || options->project ||
+                                options->counterexamples ||
+                                options->closure != nullptr || options->cover;
+  if (options->repair &&
+      (adds_to_findings || options->json || options->equivalent != nullptr)) {
     return fail(kUsage);
   }
+  if (options->equivalent != nullptr && adds_to_findings) return fail(kUsage);
   if (optind >= argc) return fail(kTooFewArguments);
   options->input = argv[optind];
   return -1;

@@ -26,10 +26,17 @@
 //   --lossless  also whether the join of the components is lossless, by
 //             the chase: the row that became all distinguished, or the
 //             final tableau
+//   --normal-forms, --project, --counterexamples, --closure NAMES, --cover
+//             also the keys and forms, what each component keeps, two
+//             rows that break each lost dependency, a closure with its
+//             steps, a minimal cover (see the man page)
+//   --equivalent FILE  instead, whether INPUT's dependencies and FILE's
+//             are equivalent, and which of either the other does not imply
 //
 // Exit status, as grep and diff use them: 0 when every dependency is
-// preserved (with --repair: when the repaired input preserves every one),
-// 1 when one or more are not, 2 for any trouble, with the message
+// preserved (with --repair: when the repaired input preserves every one;
+// with --equivalent: when the lists are equivalent), 1 when one or more
+// are not (the lists are not), 2 for any trouble, with the message
 // fdpreserve gives for it, or a usage line for a wrong option.
 
 #include <cstdio>

@@ -1,7 +1,9 @@
 // explain.h: the companion, fdpreserve-explain, as calls: which
 // dependencies of an input its decomposition loses and why, how each
 // preserved one is derived, whether the join is lossless, the keys and
-// normal forms of the components, or the input repaired.
+// normal forms of the components, what each component keeps, a minimal
+// cover, a closure with its steps, two rows that break each lost
+// dependency, whether another list is equivalent, or the input repaired.
 //
 // In: the options of one run, and its input: the file or pipe they name,
 // or bytes in memory, read exactly as fdpreserve reads a file of them.
@@ -30,6 +32,15 @@ struct ExplainOptions {
   bool repair = false;        // a repaired input instead of the findings
   bool lossless = false;      // whether the join of the components is lossless
   bool normal_forms = false;  // the keys and normal form of every component
+  bool project = false;       // a minimal cover of what each component keeps
+  bool cover = false;         // a minimal cover of the whole list
+  bool counterexamples = false;  // two rows that break each lost dependency
+  // The names whose closure is asked (--closure), as a component line
+  // writes them, or nullptr.
+  const char* closure = nullptr;
+  // The file whose dependency list is compared with the input's
+  // (--equivalent), or nullptr: that comparison instead of the findings.
+  const char* equivalent = nullptr;
   // Keep the chase's final tableau when the join is lossless too (the
   // page draws it); no option sets it.
   bool lossless_tableau = false;
@@ -42,15 +53,16 @@ struct ExplainOptions {
 
 // What a run came to: the message of the trouble met, or nullptr; and,
 // when there was none, whether every dependency is preserved (with
-// `repair`: whether the repaired input preserves every one).
+// `repair`: whether the repaired input preserves every one; with
+// `equivalent`: whether the two lists are equivalent).
 struct ExplainRun {
   const char* message = nullptr;
   bool all_preserved = false;
 };
 
 // The run of fdpreserve-explain on options.input, written to standard
-// output in large blocks as it goes: the findings, or with `repair` the
-// repaired input.
+// output in large blocks as it goes: the findings, with `repair` the
+// repaired input, or with `equivalent` the comparison of the two lists.
 ExplainRun run_explain(const ExplainOptions& options);
 
 // The runs on bytes, for the page. Each tells `progress` what it is doing:
@@ -78,9 +90,9 @@ struct ExplainedBytes {
   std::string summary;
 };
 
-// The findings of `bytes`, as the options ask for them (`input` and
-// `repair` aside), one dependency at a time: never in blocks on threads
-// of their own.
+// The findings of `bytes`, as the options ask for them (`input`, `repair`
+// and `equivalent` aside), one dependency at a time: never in blocks on
+// threads of their own.
 ExplainedBytes explain_bytes(std::string_view bytes,
                              const ExplainOptions& options,
                              const SummaryLimits& limits,
