@@ -111,6 +111,23 @@ void BM_TextbookProjection(benchmark::State& state) {
   state.counters["cover"] = static_cast<double>(size);
 }
 
+// A list most of whose dependencies are needed: left sides of 2 to 4 of
+// 300 names, as the companion's --repair plans for (lost_workload), of
+// about 9,000 dependencies. The cover keeps most of them, each asked of
+// all the others: this grows with the square of the length.
+void BM_TextbookMinimalCoverOfNeededLists(benchmark::State& state) {
+  const SchemaInput schema = read(lost_workload(300, 60, 200000, 1));
+  std::size_t size = 0;
+  for (auto _ : state) {
+    size = minimal_cover(schema.dependencies).size();
+    benchmark::DoNotOptimize(size);
+  }
+  state.counters["dependencies"] =
+      static_cast<double>(dependency_count(schema.dependencies));
+  state.counters["cover"] = static_cast<double>(size);
+}
+BENCHMARK(BM_TextbookMinimalCoverOfNeededLists)->Unit(benchmark::kMillisecond);
+
 void sizes(benchmark::internal::Benchmark* b) {
   b->ArgsProduct({{10000, 100000}, {0, 1}})->Unit(benchmark::kMillisecond);
 }

@@ -19,7 +19,13 @@
 //   - on components of a few names, the keys and normal forms agree with
 //     the literal ones, exactly and through the searches past the exact
 //     width: each key is a key, a complete list is every key, a decided
-//     form is the form, and each certificate holds.
+//     form is the form, and each certificate holds;
+//   - on lists of at most 8 names, the textbook's answers hold by going
+//     through every set of names: closures with their steps replayed, the
+//     minimal cover (the list's closures, nothing to drop, its sources and
+//     order), the projections onto each component and all the names,
+//     exactly and past the limits, and the comparison of the list with its
+//     cover and with itself less its last dependency.
 // An input of at most 8 bytes is also a seed: the shape of the shapes
 // library it picks (by the seed, modulo their number) is drawn with it and
 // checked the same way, so that the fuzzer explores the shapes too.
@@ -42,8 +48,10 @@
 #include "fdpreserve/normal_forms.h"
 #include "fdpreserve/schema_file.h"
 #include "fdpreserve/schema_input.h"
+#include "fdpreserve/textbook.h"
 #include "reference_analysis.h"
 #include "reference_normal_forms.h"
+#include "reference_textbook.h"
 #include "reordered_lists.h"
 #include "shapes/shapes.h"
 
@@ -95,6 +103,101 @@ void check_forms(const SchemaInput& schema,
     check(!reference::is_superkey(x, r, list));
     if (v.form != NormalForm::kBoyceCodd) check(want.prime.count(a) == 0);
   }
+}
+
+std::vector<reference::CoverDependency> reference_cover(
+    const SchemaInput& schema, const std::vector<CoverDependency>& cover) {
+  std::vector<reference::CoverDependency> out;
+  for (const CoverDependency& d : cover) {
+    check(std::is_sorted(d.left.begin(), d.left.end()));
+    out.push_back({reference::names_of_ids(schema.names, d.left),
+                   std::string(schema.names.name(d.right)), d.source});
+  }
+  return out;
+}
+
+std::vector<reference::NotImplied> reference_not_implied(
+    const SchemaInput& schema, const std::vector<NotImplied>& found) {
+  std::vector<reference::NotImplied> out;
+  for (const NotImplied& n : found) {
+    out.push_back({n.dependency,
+                   reference::names_of_ids(schema.names, n.reached),
+                   reference::names_of_ids(schema.names, n.missing)});
+  }
+  return out;
+}
+
+// Holds the textbook's answers to the reference (see the top).
+void check_textbook(const SchemaInput& schema,
+                    const reference::DependencyList& list) {
+  const std::size_t names = schema.names.count();
+  if (names > 8) return;
+  const DependencyList& dependencies = schema.dependencies;
+  // Every set: the empty one, each name alone, every name with one no
+  // list holds, each left side.
+  std::vector<AttributeId> every;
+  std::vector<std::vector<AttributeId>> sets = {{}};
+  for (AttributeId id = 0; id <= names; ++id) {
+    sets.push_back({id});
+    every.push_back(id);
+  }
+  sets.push_back(every);
+  for (std::size_t i = 0; i < dependency_count(dependencies); ++i) {
+    sets.push_back(ids_of(dependency_at(dependencies, i).left));
+  }
+  for (const std::vector<AttributeId>& of : sets) {
+    const ClosureSteps got =
+        closure_steps({of.data(), of.data() + of.size()}, dependencies);
+    std::vector<reference::Step> steps;
+    for (const ClosureStep& step : got.steps) {
+      steps.push_back(
+          {step.dependency, reference::names_of_ids(schema.names, step.adds)});
+    }
+    check(reference::check_steps(
+              reference::names_of_ids(schema.names, of),
+              reference::names_of_ids(schema.names, got.names), steps, list)
+              .empty());
+  }
+  const std::vector<CoverDependency> cover = minimal_cover(dependencies);
+  check(reference::check_cover(reference_cover(schema, cover), list).empty());
+  for (std::size_t k = 1; k < cover.size(); ++k) {
+    check(std::make_pair(cover[k - 1].source, cover[k - 1].right) <
+          std::make_pair(cover[k].source, cover[k].right));
+  }
+  every.pop_back();
+  std::vector<std::vector<AttributeId>> relations = {every};
+  for (std::size_t c = 0; c < component_count(schema.decomposition); ++c) {
+    relations.push_back(ids_of(component_at(schema.decomposition, c)));
+  }
+  for (const std::vector<AttributeId>& relation : relations) {
+    for (const ProjectionLimits& limits :
+         {ProjectionLimits(), ProjectionLimits{1, std::size_t{1} << 28}}) {
+      const Projection got = projection(relation, dependencies, limits);
+      check(got.complete || limits.exact_width < relation.size());
+      check(reference::check_projection(
+                reference_cover(schema, got.cover), got.complete,
+                reference::names_of_ids(schema.names, relation), list)
+                .empty());
+    }
+  }
+  // The list against its cover, and against itself less its last line.
+  std::vector<reference::IdDependency> as_sets;
+  for (const CoverDependency& d : cover) as_sets.push_back({d.left, {d.right}});
+  const DependencyList as_list = reference::list_of(as_sets);
+  check(compare_lists(dependencies, as_list).equivalent());
+  as_sets.clear();
+  for (std::size_t i = 0; i + 1 < dependency_count(dependencies); ++i) {
+    const Dependency d = dependency_at(dependencies, i);
+    as_sets.push_back({ids_of(d.left), ids_of(d.right)});
+  }
+  const DependencyList shorter = reference::list_of(as_sets);
+  const reference::DependencyList shorter_list(
+      list.begin(), list.end() - (list.empty() ? 0 : 1));
+  const Equivalence got = compare_lists(dependencies, shorter);
+  check(reference_not_implied(schema, got.first_not_implied) ==
+        reference::not_implied(list, shorter_list));
+  check(reference_not_implied(schema, got.second_not_implied) ==
+        reference::not_implied(shorter_list, list));
 }
 
 // Checks everything above on `input`.
@@ -238,6 +341,7 @@ void check_input(const std::string& input) {
     check_forms(schema, ref_list, relation, NormalFormLimits());
     check_forms(schema, ref_list, relation, NormalFormLimits{0, 0, 1000, 64});
   }
+  check_textbook(schema, ref_list);
 }
 
 }  // namespace

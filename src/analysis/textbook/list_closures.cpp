@@ -40,14 +40,14 @@ ListClosures::ListClosures(const DependencyList& list, std::size_t names)
       counting_(index_, 0),
       all_(index_.attribute_count()) {
   std::iota(all_.begin(), all_.end(), AttributeId{0});
-  if (all_.size() <= kKeptSingles) {
-    words_ = mask_words(all_.size());
-    singles_.assign(words_ * all_.size(), 0);
-    single_taken_.assign(all_.size(), 0);
-  }
+  if (all_.size() <= kKeptSingles) words_ = mask_words(all_.size());
 }
 
 const MaskWord* ListClosures::single(AttributeId id) {
+  if (singles_.empty()) {  // when first asked
+    singles_.assign(words_ * all_.size(), 0);
+    single_taken_.assign(all_.size(), 0);
+  }
   MaskWord* closed = singles_.data() + std::size_t{id} * words_;
   if (single_taken_[id] == 0) {
     close_inside(view(all_), {&id, &id + 1});
@@ -87,7 +87,8 @@ void ListClosures::reach(AttributeSet set, AttributeSet names,
   if (set.empty()) {
     const std::vector<AttributeId>& every = every_nonempty();
     for (std::size_t i = 0; i < names.size(); ++i) {
-      (*in)[i] = std::binary_search(every.begin(), every.end(), names.first[i]);
+      (*in)[i] = static_cast<char>(
+          std::binary_search(every.begin(), every.end(), names.first[i]));
     }
     return;
   }
@@ -95,7 +96,7 @@ void ListClosures::reach(AttributeSet set, AttributeSet names,
     start_of(set);
     bool all = true;
     for (std::size_t i = 0; i < names.size(); ++i) {
-      (*in)[i] = mask_test(start_.data(), names.first[i]);
+      (*in)[i] = static_cast<char>(mask_test(start_.data(), names.first[i]));
       all = all && (*in)[i];
     }
     // The closure of one name is its own.
@@ -107,8 +108,8 @@ void ListClosures::reach(AttributeSet set, AttributeSet names,
   auto at = target_.cbegin();
   for (std::size_t i = 0; i < names.size(); ++i) {
     at = std::lower_bound(at, target_.cend(), names.first[i]);
-    (*in)[i] = mask_test(result_.data(),
-                         static_cast<std::size_t>(at - target_.cbegin()));
+    const auto position = static_cast<std::size_t>(at - target_.cbegin());
+    (*in)[i] = static_cast<char>(mask_test(result_.data(), position));
   }
 }
 

@@ -1,8 +1,9 @@
 // projection.cpp: the door's projection: a minimal cover of the
-// dependencies that can fire from the parts of the relation, then every
-// part closed once when that fits the limits, else the closures of a few
-// parts; the pairs the others imply left out, each with a dependency of
-// the list that puts its right side in.
+// dependencies that can fire from the parts of the relation; then every
+// part closed once when that fits the limits, or that cover itself when
+// it lies inside the relation, else what is certain of a few closures;
+// the pairs the others imply left out, each with a dependency of the list
+// that puts its right side in.
 #include <algorithm>
 #include <tuple>
 
@@ -29,36 +30,64 @@ bool inside(AttributeSet set, const std::vector<AttributeId>& whole) {
   return std::includes(whole.begin(), whole.end(), set.begin(), set.end());
 }
 
-// Past the limits: X -> A for every A of R that the closure of X adds, for
-// X each name of R and each left side of `cover` inside R (not empty),
-// with the left sides cut. Each pair holds; the set is not complete.
+bool in(const std::vector<AttributeId>& set, AttributeId a) {
+  return std::binary_search(set.begin(), set.end(), a);
+}
+
+// True when every pair of `cover` has a left side, and all its names in R:
+// the closures inside R are then those of the cover, which is its own
+// projection.
+bool all_inside(const PairList& cover, const std::vector<AttributeId>& r) {
+  for (std::size_t k = 0; k < cover.size(); ++k) {
+    if (cover.left(k).empty() || !inside(cover.left(k), r) ||
+        !in(r, cover.right(k))) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// Past the limits, what is certain: the pairs of `cover` inside R, and
+// X -> A for every A of R that the closure of X adds, for X each name of R
+// and each left side inside R of a pair whose right name is outside, with
+// the left sides cut. Each pair holds; the set is not complete.
 PairList bounded_projection(const std::vector<AttributeId>& relation,
                             const PairList& cover, ListClosures* closures) {
   SetTable parts;
   for (std::size_t i = 0; i < relation.size(); ++i) {
     parts.intern({relation.data() + i, relation.data() + i + 1});
   }
+  PairList pairs;
   for (std::size_t k = 0; k < cover.size(); ++k) {
     const AttributeSet left = cover.left(k);
-    if (!left.empty() && inside(left, relation)) parts.intern(left);
+    if (left.empty() || !inside(left, relation)) continue;
+    if (in(relation, cover.right(k))) {
+      pairs.add(left, cover.right(k), 0);
+    } else {
+      parts.intern(left);
+    }
   }
-  PairList pairs;
+  PairList closed;
   for (std::uint32_t p = 0; p < parts.size(); ++p) {
     const AttributeSet x = parts.at(p);
     for (AttributeId a : closures->gives(x)) {
-      if (std::binary_search(relation.begin(), relation.end(), a) &&
-          !std::binary_search(x.begin(), x.end(), a)) {
-        pairs.add(x, a, 0);
+      if (in(relation, a) && !std::binary_search(x.begin(), x.end(), a)) {
+        closed.add(x, a, 0);
       }
     }
   }
-  return distinct_pairs(reduced_lefts(pairs, closures, false));
+  const PairList cut = reduced_lefts(closed, closures, false);
+  for (std::size_t k = 0; k < cut.size(); ++k) {
+    pairs.add(cut.left(k), cut.right(k), 0);
+  }
+  return distinct_pairs(pairs);
 }
 
 }  // namespace
 
 }  // namespace internal
 
+using internal::all_inside;
 using internal::bounded_projection;
 using internal::exact_projection;
 using internal::inside;
@@ -83,7 +112,8 @@ Projection projection(const std::vector<AttributeId>& relation,
   const std::vector<AttributeId> reach = closures.gives(view(r));
   std::vector<char> taking(dependency_count(dependencies));
   for (std::size_t i = 0; i < taking.size(); ++i) {
-    taking[i] = inside(dependency_at(dependencies, i).left, reach);
+    taking[i] =
+        static_cast<char>(inside(dependency_at(dependencies, i).left, reach));
   }
   const PairList cover = minimal_cover_pairs(dependencies, &taking, &closures);
   std::size_t work = 0;
@@ -91,11 +121,13 @@ Projection projection(const std::vector<AttributeId>& relation,
     work += cover.left(k).size() + 1;
   }
   const std::size_t width = std::min(limits.exact_width, kWidestExact);
-  result.complete = r.size() <= width &&
-                    (std::size_t{1} << r.size()) <=
-                        limits.exact_work / std::max<std::size_t>(work, 1);
-  const PairList found = result.complete
-                             ? exact_projection(r, reach, cover)
+  const bool exact = r.size() <= width &&
+                     (std::size_t{1} << r.size()) <=
+                         limits.exact_work / std::max<std::size_t>(work, 1);
+  result.complete = exact || all_inside(cover, r);
+  const PairList found = exact ? exact_projection(r, reach, cover)
+                         : result.complete
+                             ? cover
                              : bounded_projection(r, cover, &closures);
   result.cover = without_redundant(found, closures.fresh()).dependencies();
   for (CoverDependency& d : result.cover) {

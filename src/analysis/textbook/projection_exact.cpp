@@ -65,7 +65,8 @@ PairList exact_projection(const std::vector<AttributeId>& relation,
     if (in_r != relation.end() && *in_r == id) {
       return static_cast<std::uint32_t>(in_r - relation.begin());
     }
-    const auto rest = std::lower_bound(ids.begin() + width, ids.end(), id);
+    const auto rest = std::lower_bound(
+        ids.begin() + static_cast<std::ptrdiff_t>(width), ids.end(), id);
     return static_cast<std::uint32_t>(rest - ids.begin());
   };
   LocalDependencies local_cover(ids.size());

@@ -126,6 +126,25 @@ TEST(ClosureSteps, AgreeWithTheReferenceOnRandomInputs) {
   }
 }
 
+// Wide lists and left sides of hundreds of names, each left side and
+// component closed, every step replayed.
+TEST(ClosureSteps, ReplayOnWideListsAndLongLeftSides) {
+  for (unsigned seed = 0; seed < 60; ++seed) {
+    random_inputs::Rng rng(seed);
+    std::string text = seed % 2 == 0 ? random_inputs::wide_input(rng)
+                                     : random_inputs::long_left_input(rng);
+    SmallCase c{text, read_text(text)};
+    const SchemaInput& schema = c.schema;
+    for (std::size_t i = 0; i < dependency_count(schema.dependencies); ++i) {
+      expect_steps(c, ids_of(dependency_at(schema.dependencies, i).left));
+    }
+    for (std::size_t i = 0; i < component_count(schema.decomposition); ++i) {
+      expect_steps(c, ids_of(component_at(schema.decomposition, i)));
+    }
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 }  // namespace
 
 }  // namespace fdpreserve::internal

@@ -190,6 +190,77 @@ TEST(CompareLists, AgreesWithTheReferenceOnRandomInputs) {
   EXPECT_LT(equivalent, cases * 3 / 4);
 }
 
+// Lists over ids far past a few thousand (so that no closure of a single
+// name is kept), with no name table: the reference names each id.
+TEST(CompareLists, ListsOverIdsInTheThousands) {
+  for (unsigned seed = 0; seed < 300; ++seed) {
+    random_inputs::Rng rng(seed);
+    std::vector<AttributeId> pool;
+    for (int k = 0; k < 7; ++k) {
+      pool.push_back(
+          static_cast<AttributeId>(random_inputs::pick(rng, 0, 6000)));
+    }
+    auto some = [&](std::size_t most) {
+      std::vector<AttributeId> ids;
+      for (std::size_t k = random_inputs::pick(rng, 0, most); k > 0; --k) {
+        ids.push_back(pool[random_inputs::pick(rng, 0, pool.size() - 1)]);
+      }
+      return ids;
+    };
+    std::vector<reference::IdDependency> sets[2];
+    for (std::vector<reference::IdDependency>& list : sets) {
+      for (std::size_t k = random_inputs::pick(rng, 0, 8); k > 0; --k) {
+        list.push_back({some(2), some(2)});
+      }
+    }
+    const DependencyList first = reference::list_of(sets[0]);
+    const DependencyList second = reference::list_of(sets[1]);
+    auto named = [](const DependencyList& list) {
+      reference::DependencyList out;
+      auto names = [](AttributeSet set) {
+        reference::AttributeSet n;
+        for (AttributeId a : set) n.insert("n" + std::to_string(a));
+        return n;
+      };
+      for (std::size_t i = 0; i < dependency_count(list); ++i) {
+        const Dependency d = dependency_at(list, i);
+        out.push_back({names(d.left), names(d.right)});
+      }
+      return out;
+    };
+    auto ids_named_back = [](const std::vector<NotImplied>& all) {
+      std::vector<reference::NotImplied> out;
+      for (const NotImplied& n : all) {
+        reference::NotImplied r{n.dependency, {}, {}};
+        for (AttributeId a : n.reached)
+          r.reached.insert("n" + std::to_string(a));
+        for (AttributeId a : n.missing)
+          r.missing.insert("n" + std::to_string(a));
+        out.push_back(r);
+      }
+      return lines(out);
+    };
+    const Equivalence got = compare_lists(first, second);
+    EXPECT_EQ(ids_named_back(got.first_not_implied),
+              lines(reference::not_implied(named(first), named(second))))
+        << "seed " << seed;
+    EXPECT_EQ(ids_named_back(got.second_not_implied),
+              lines(reference::not_implied(named(second), named(first))))
+        << "seed " << seed;
+    std::vector<reference::CoverDependency> cover;
+    for (const CoverDependency& d : minimal_cover(first)) {
+      reference::CoverDependency r;
+      for (AttributeId a : d.left) r.left.insert("n" + std::to_string(a));
+      r.right = "n" + std::to_string(d.right);
+      r.source = d.source;
+      cover.push_back(r);
+    }
+    EXPECT_EQ(reference::check_cover(cover, named(first)), "")
+        << "seed " << seed;
+    if (::testing::Test::HasFailure()) return;
+  }
+}
+
 SchemaInput read_shuffled(const std::string& text, std::uint64_t seed) {
   std::vector<std::string> lines[2];
   std::size_t section = 0;

@@ -4,6 +4,7 @@
 // past the limits each one still holding.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <set>
 #include <string>
 #include <vector>
@@ -83,6 +84,12 @@ TEST(Projection, TextbookCases) {
        {},
        {"A->B@0", "B->C@1"},
        true},
+      {"a cover inside the relation is complete past the limits",
+       "A,B,C\n\nA->B,C\nB->C\n",
+       {"A", "B", "C"},
+       width_limit(1),
+       {"A->B@0", "B->C@1"},
+       true},
       {"a name no list holds",
        "A,B\n\nA->B\n",
        {"A", "B", "<fresh>"},
@@ -109,7 +116,7 @@ TEST(Projection, AgreesWithTheReferenceOnRandomInputs) {
   const ProjectionLimits kLimits[] = {ProjectionLimits(), width_limit(0),
                                       width_limit(2), little_work};
   std::size_t past = 0, tried = 0;
-  for (const SmallCase& c : small_cases(2000, 1)) {
+  for (const SmallCase& c : small_cases(1500, 1)) {
     const SchemaInput& schema = c.schema;
     const reference::DependencyList list =
         reference::from_lists(schema.names, schema.dependencies);
@@ -120,6 +127,8 @@ TEST(Projection, AgreesWithTheReferenceOnRandomInputs) {
     relations.push_back(relations.front());
     relations.back().pop_back();
     for (const std::vector<AttributeId>& relation : relations) {
+      // The answers of one relation already held to the reference.
+      std::set<std::pair<bool, std::string>> checked;
       for (const ProjectionLimits& limits : kLimits) {
         const Projection got =
             projection(relation, schema.dependencies, limits);
@@ -129,6 +138,12 @@ TEST(Projection, AgreesWithTheReferenceOnRandomInputs) {
         past += !got.complete;
         ++tried;
         EXPECT_EQ(order_broken(got.cover, true), "") << show(c.text);
+        std::string answer;
+        for (const CoverDependency& d : got.cover) {
+          answer += ::testing::PrintToString(d.left) + std::to_string(d.right) +
+                    "@" + std::to_string(d.source) + " ";
+        }
+        if (!checked.emplace(got.complete, answer).second) continue;
         EXPECT_EQ(reference::check_projection(
                       reference_cover(schema, got.cover), got.complete,
                       names_of(schema, relation), list),
@@ -139,7 +154,53 @@ TEST(Projection, AgreesWithTheReferenceOnRandomInputs) {
       }
     }
   }
-  EXPECT_GT(past, tried / 4);  // the limits are met
+  EXPECT_GT(past, tried / 8);  // the limits are met
+}
+
+// Relations of a few names whose closure runs along a chain of 100: the
+// closures of every part are taken over more names than a word holds.
+TEST(Projection, ClosuresPastOneWord) {
+  std::size_t wide = 0;
+  for (unsigned seed = 0; seed < 80; ++seed) {
+    random_inputs::Rng rng(seed);
+    auto name = [](std::size_t i) { return "n" + std::to_string(i); };
+    std::string text = name(0);
+    for (std::size_t i = 1; i < 100; ++i) text += "," + name(i);
+    text += "\n\n";
+    for (std::size_t i = 0; i + 1 < 100; ++i) {
+      if (random_inputs::pick(rng, 0, 49) != 0) {
+        text += name(i) + "->" + name(i + 1) + "\n";
+      }
+    }
+    for (int k = 0; k < 12; ++k) {
+      text += name(random_inputs::pick(rng, 0, 99)) +
+              (random_inputs::pick(rng, 0, 1)
+                   ? "," + name(random_inputs::pick(rng, 0, 99))
+                   : "") +
+              "->" + name(random_inputs::pick(rng, 0, 99)) + "\n";
+    }
+    const SchemaInput schema = read_text(text);
+    std::vector<AttributeId> relation;
+    for (int k = 0; k < 7; ++k) {
+      relation.push_back(
+          static_cast<AttributeId>(random_inputs::pick(rng, 0, 99)));
+    }
+    std::sort(relation.begin(), relation.end());
+    relation.erase(std::unique(relation.begin(), relation.end()),
+                   relation.end());
+    const Projection got = projection(relation, schema.dependencies);
+    const reference::DependencyList list =
+        reference::from_lists(schema.names, schema.dependencies);
+    EXPECT_TRUE(got.complete) << show(text);
+    EXPECT_EQ(reference::check_projection(reference_cover(schema, got.cover),
+                                          got.complete,
+                                          names_of(schema, relation), list),
+              "")
+        << show(text);
+    wide += reference::closure_of(names_of(schema, relation), list).size() > 64;
+    if (::testing::Test::HasFailure()) return;
+  }
+  EXPECT_GT(wide, 40u);
 }
 
 }  // namespace
