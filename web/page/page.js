@@ -48,9 +48,13 @@ let nextId = 1;
 let autoTimer = 0;
 const urls = [];
 
-function inputBytes() {
-  return fileBytes !== null ? fileBytes.slice()
-    : new TextEncoder().encode(ui.input.value);
+// The input of the latest check: the closure and the comparison are asked
+// of it, even while the text area holds an edit not checked yet.
+let checked = { file: null, text: "" };
+
+function checkedBytes() {
+  return checked.file !== null ? checked.file.slice()
+    : new TextEncoder().encode(checked.text);
 }
 
 // Bytes as text to show: UTF-8 when they are valid UTF-8, else ISO 8859-2,
@@ -140,7 +144,8 @@ function updateCancel() {
 
 function check() {
   clearTimeout(autoTimer);
-  const bytes = inputBytes();
+  checked = { file: fileBytes, text: ui.input.value };
+  const bytes = checkedBytes();
   checkRunner.start({ kind: "check", bytes: bytes.buffer }, [bytes.buffer]);
   ui.progress.hidden = false;
   ui.progress.removeAttribute("value");
@@ -150,7 +155,7 @@ function check() {
 }
 
 function askClosure() {
-  const bytes = inputBytes();
+  const bytes = checkedBytes();
   drawClosurePending("Finding the closure\u2026");
   closureRunner.start({ kind: "closure", bytes: bytes.buffer,
     names: tb.closureNames.value }, [bytes.buffer]);
@@ -164,7 +169,7 @@ function askComparison() {
       "one's with.");
     return;
   }
-  const bytes = inputBytes();
+  const bytes = checkedBytes();
   drawComparisonPending("Comparing the two lists\u2026");
   compareRunner.start({ kind: "compare", bytes: bytes.buffer,
     other: other.buffer }, [bytes.buffer, other.buffer]);

@@ -460,6 +460,8 @@ class PageTest(unittest.TestCase):
                 "Chasing"))
         driver.find_element(By.ID, "cancel").click()
         self.assertEqual(self.text("status"), "Cancelled.")
+        self.assertIsNotNone(  # every worker's run ended
+            driver.find_element(By.ID, "cancel").get_attribute("disabled"))
         self.assertFalse(driver.find_element(By.ID, "progress").is_displayed())
         self.set_input("A,B\n\nA->B\n")
         self.assertEqual(self.rows(), [["3", "A->B", "preserved",
