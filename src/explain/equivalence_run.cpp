@@ -1,6 +1,7 @@
 // equivalence_run.cpp: the comparison run: a second input read, its
 // dependencies moved over to the first one's names, the two lists
 // compared, and every dependency that one does not imply written out.
+// The page's run on bytes shares the comparison and the writing.
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -59,6 +60,69 @@ const char* fetch_not_implied(const std::vector<NotImplied>& found,
 
 }  // namespace
 
+const char* compare_inputs(ExplainInput* input, ExplainInput* other,
+                           Equivalence* found) {
+  if (!move_names_over(&input->schema.names, other)) return kOutOfMemory;
+  // Each file not kept is read again for its digest beside the
+  // comparison, and the lines shown come from one more read of it.
+  const char* changed = nullptr;
+  auto compare = [found, input, other] {
+    *found =
+        compare_lists(input->schema.dependencies, other->schema.dependencies);
+  };
+  if (input->complete && other->complete) {
+    compare();
+  } else {
+    side_by_side(
+        [&changed, input, other] {
+          changed = check_when_not_kept(*input);
+          if (changed == nullptr) changed = check_when_not_kept(*other);
+        },
+        compare);
+  }
+  if (changed != nullptr) return changed;
+  if (const char* message =
+          fetch_not_implied(found->first_not_implied, input)) {
+    return message;
+  }
+  return fetch_not_implied(found->second_not_implied, other);
+}
+
+const char* write_equivalence(bool json, const ExplainInput& input,
+                              const ExplainInput& other,
+                              const Equivalence& found, TextOutput* output) {
+  const bool equivalent = found.equivalent();
+  const AttributeNames& names = input.schema.names;
+  std::string* out = &output->text;
+  const ExplainInput* inputs[2] = {&input, &other};
+  const std::vector<NotImplied>* lists[2] = {&found.first_not_implied,
+                                             &found.second_not_implied};
+  if (json) {
+    *out += equivalent ? "{\n  \"equivalent\": true,\n  \"not_implied\": ["
+                       : "{\n  \"equivalent\": false,\n  \"not_implied\": [";
+  }
+  bool first = true;
+  for (int k = 0; k < 2; ++k) {
+    for (const NotImplied& n : *lists[k]) {
+      if (json) {
+        *out += first ? "\n    " : ",\n    ";
+        append_json_not_implied(*inputs[k], k + 1, names, n, out);
+      } else {
+        append_not_implied_text(*inputs[k], k + 1, names, n, out);
+      }
+      first = false;
+      if (!output->drain_when_full()) return kOutputNotWritten;
+    }
+  }
+  if (json) {
+    *out += first ? "]\n}\n" : "\n  ]\n}\n";
+  } else {
+    *out += equivalent ? "equivalent: yes\n" : "equivalent: no\n";
+  }
+  if (!output->finish()) return kOutputNotWritten;
+  return nullptr;
+}
+
 const char* explain_equivalence(const ExplainOptions& options,
                                 ExplainInput* input, TextOutput* output,
                                 bool* equivalent) {
@@ -67,58 +131,12 @@ const char* explain_equivalence(const ExplainOptions& options,
           read_explain_input(options.equivalent, false, &other)) {
     return message;
   }
-  AttributeNames* names = &input->schema.names;
-  if (!move_names_over(names, &other)) return kOutOfMemory;
-  // Each file is read again for its digest beside the comparison, and the
-  // lines shown come from one more read of it.
-  const char* changed = nullptr;
   Equivalence found;
-  side_by_side(
-      [&changed, input, &other] {
-        changed = check_when_not_kept(*input);
-        if (changed == nullptr) changed = check_when_not_kept(other);
-      },
-      [&found, input, &other] {
-        found = compare_lists(input->schema.dependencies,
-                              other.schema.dependencies);
-      });
-  if (changed != nullptr) return changed;
-  if (const char* message = fetch_not_implied(found.first_not_implied, input)) {
-    return message;
-  }
-  if (const char* message =
-          fetch_not_implied(found.second_not_implied, &other)) {
+  if (const char* message = compare_inputs(input, &other, &found)) {
     return message;
   }
   *equivalent = found.equivalent();
-  std::string* out = &output->text;
-  const ExplainInput* inputs[2] = {input, &other};
-  const std::vector<NotImplied>* lists[2] = {&found.first_not_implied,
-                                             &found.second_not_implied};
-  if (options.json) {
-    *out += *equivalent ? "{\n  \"equivalent\": true,\n  \"not_implied\": ["
-                        : "{\n  \"equivalent\": false,\n  \"not_implied\": [";
-  }
-  bool first = true;
-  for (int k = 0; k < 2; ++k) {
-    for (const NotImplied& n : *lists[k]) {
-      if (options.json) {
-        *out += first ? "\n    " : ",\n    ";
-        append_json_not_implied(*inputs[k], k + 1, *names, n, out);
-      } else {
-        append_not_implied_text(*inputs[k], k + 1, *names, n, out);
-      }
-      first = false;
-      if (!output->drain_when_full()) return kOutputNotWritten;
-    }
-  }
-  if (options.json) {
-    *out += first ? "]\n}\n" : "\n  ]\n}\n";
-  } else {
-    *out += *equivalent ? "equivalent: yes\n" : "equivalent: no\n";
-  }
-  if (!output->finish()) return kOutputNotWritten;
-  return nullptr;
+  return write_equivalence(options.json, *input, other, found, output);
 }
 
 }  // namespace fdpreserve::internal

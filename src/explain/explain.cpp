@@ -5,31 +5,43 @@
 #include <utility>
 
 #include "explain/findings/forms.h"
+#include "explain/findings/textbook.h"
 #include "explain/output/json_writer.h"
 #include "explain/output/text_writer.h"
+#include "explain/output/textbook_text.h"
 #include "explain/run_internal.h"
 #include "explain/summary/page_summary.h"
+#include "explain/summary/textbook_summary.h"
 
 namespace fdpreserve {
 
+using internal::append_counterexample_summary;
+using internal::append_cover_lines;
+using internal::append_equivalence_summary;
 using internal::append_findings_summary;
 using internal::append_forms_summary;
 using internal::append_repair_summary;
+using internal::append_textbook_summary;
+using internal::compare_inputs;
 using internal::explain_equivalence;
 using internal::explain_findings;
 using internal::explain_repair;
 using internal::ExplainInput;
 using internal::Explanation;
 using internal::find_forms;
+using internal::find_textbook;
 using internal::Finding;
 using internal::FindingSink;
 using internal::format_tableau_text;
 using internal::FormsFinding;
+using internal::intern_closure_names;
 using internal::JsonWriter;
 using internal::read_explain_bytes;
 using internal::read_explain_input;
 using internal::standard_output;
+using internal::TextbookFinding;
 using internal::TextOutput;
+using internal::write_equivalence;
 
 namespace {
 
@@ -88,7 +100,8 @@ ExplainedBytes explain_bytes(std::string_view bytes,
     return result;
   }
   // The findings as the options ask; the first of them also as the JSON
-  // document writes each one, for the summary's rows.
+  // document writes each one, for the summary's rows, a lost one's with
+  // its counterexample cut as the text cuts it.
   tell(progress, "testing", 0, 0);
   TextOutput output;
   std::string rows;
@@ -97,6 +110,11 @@ ExplainedBytes explain_bytes(std::string_view bytes,
                                    std::size_t done, std::size_t of) {
     if (done <= limits.dependencies) {
       row_writer.dependency(input, index, finding, &rows);
+      if (!finding.preserved) {
+        rows.pop_back();  // the row's closing brace
+        append_counterexample_summary(input, index, finding, &rows);
+        rows += '}';
+      }
     }
     if (done == of || done % 1024 == 0) tell(progress, "deriving", done, of);
     if (done == of) tell(progress, "chasing", 0, 0);
@@ -146,6 +164,55 @@ FormsOfBytes forms_of_bytes(std::string_view bytes,
   const FormsFinding forms =
       find_forms(input.schema.decomposition, input.schema.dependencies);
   append_forms_summary(forms, input, &result.summary);
+  return result;
+}
+
+TextbookOfBytes textbook_of_bytes(std::string_view bytes,
+                                  const ExplainOptions& options,
+                                  const SummaryLimits& limits,
+                                  const ExplainProgress& progress) {
+  TextbookOfBytes result;
+  ExplainInput input;
+  if (!read_bytes(bytes, "textbook", progress, &input, &result.message)) {
+    return result;
+  }
+  TextbookFinding found;
+  if (const char* message = intern_closure_names(options, &input, &found)) {
+    result.message = message;
+    return result;
+  }
+  find_textbook(options, input.schema, &found);
+  if (found.cover_asked) {
+    append_cover_lines(input.schema.names, found.cover, &result.cover);
+  }
+  append_textbook_summary(input, found, limits, &result.summary);
+  return result;
+}
+
+EquivalenceOfBytes equivalence_of_bytes(std::string_view bytes,
+                                        std::string_view other,
+                                        const ExplainOptions& options,
+                                        const SummaryLimits& limits,
+                                        const ExplainProgress& progress) {
+  EquivalenceOfBytes result;
+  ExplainInput first;
+  ExplainInput second;
+  if (!read_bytes(bytes, "comparing", progress, &first, &result.message) ||
+      !read_bytes(other, "comparing", progress, &second, &result.message)) {
+    return result;
+  }
+  Equivalence found;
+  TextOutput output;
+  const char* message = compare_inputs(&first, &second, &found);
+  if (message == nullptr) {
+    message = write_equivalence(options.json, first, second, found, &output);
+  }
+  if (message != nullptr) {
+    result.message = message;
+    return result;
+  }
+  append_equivalence_summary(first, second, found, limits, &result.summary);
+  result.output = std::move(output.text);
   return result;
 }
 

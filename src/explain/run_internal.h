@@ -17,6 +17,7 @@
 #include "explain/write/write_findings.h"
 #include "fdpreserve/explain.h"
 #include "fdpreserve/repair.h"
+#include "fdpreserve/textbook.h"
 
 namespace fdpreserve::internal {
 
@@ -51,6 +52,18 @@ const char* explain_repair(const ExplainInput& input, std::size_t threads,
 const char* explain_equivalence(const ExplainOptions& options,
                                 ExplainInput* input, TextOutput* output,
                                 bool* equivalent);
+
+// The two steps of that run after the second input is read, which the
+// run on bytes shares. compare_inputs interns the names of other's
+// dependencies in input's name table and renumbers other's list to them,
+// compares the two lists (beside the check of each input whose lines were
+// not kept) and fetches the lines of the dependencies not implied.
+// write_equivalence writes them and the answer, in text or JSON.
+const char* compare_inputs(ExplainInput* input, ExplainInput* other,
+                           Equivalence* found);
+const char* write_equivalence(bool json, const ExplainInput& input,
+                              const ExplainInput& other,
+                              const Equivalence& found, TextOutput* output);
 
 }  // namespace fdpreserve::internal
 

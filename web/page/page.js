@@ -1,6 +1,7 @@
 // The page: takes the input as bytes (from the text area, a file picked or
-// dropped), hands it to the worker, and draws what comes back
-// (page_draw.js, before this file in the page's one script). Nothing is
+// dropped), hands it to the workers with the questions of the closure box
+// and of the comparison, and draws what comes back (page_draw.js and
+// page_textbook.js, before this file in the page's one script). Nothing is
 // computed here; every answer is the module's.
 "use strict";
 
@@ -39,18 +40,21 @@ const ENGLISH = {
 };
 
 const SECTIONS = ["dependencies-section", "repair-section", "lossless-section",
-  "forms-section", "json-section", "counts"];
+  "forms-section", "cover-section", "closure-section", "compare-section",
+  "json-section", "counts"];
 
 let fileBytes = null;  // the bytes of a file taken as the input, if any
-let worker = null;
-let running = null;    // {id} of the check under way
 let nextId = 1;
 let autoTimer = 0;
 const urls = [];
 
-function inputBytes() {
-  return fileBytes !== null ? fileBytes.slice()
-    : new TextEncoder().encode(ui.input.value);
+// The input of the latest check: the closure and the comparison are asked
+// of it, even while the text area holds an edit not checked yet.
+let checked = { file: null, text: "" };
+
+function checkedBytes() {
+  return checked.file !== null ? checked.file.slice()
+    : new TextEncoder().encode(checked.text);
 }
 
 // Bytes as text to show: UTF-8 when they are valid UTF-8, else ISO 8859-2,
@@ -69,44 +73,110 @@ function shownPart(bytes) {
 
 function setStatus(text) { ui.status.textContent = text; }
 
-function startWorker() {
-  const source = document.getElementById("worker-source").textContent;
-  const url = URL.createObjectURL(new Blob([source],
-    { type: "text/javascript" }));
-  const started = new Worker(url);
-  URL.revokeObjectURL(url);
-  started.onmessage = (event) => onWorkerMessage(event.data);
-  started.onerror = (event) => {
-    event.preventDefault();
-    finish();
-    showTrouble("The page's module failed: " + (event.message || "unknown"));
-  };
-  return started;
+// A worker for each kind of question (the check, the closure, the
+// comparison), so that a question asked again ends only the run it
+// replaces. `start` ends the run under way, if any, and asks the worker
+// (started when there is none); `onMessage` is given what the worker sends
+// of the latest question, its failure as {type: "failed", text}.
+class Runner {
+  constructor(onMessage) {
+    this.onMessage = onMessage;
+    this.worker = null;
+    this.id = 0;
+    this.busy = false;
+  }
+
+  start(question, transfer) {
+    if (this.busy) this.stop();
+    if (this.worker === null) this.worker = this.startWorker();
+    this.id = nextId++;
+    this.busy = true;
+    this.worker.postMessage(Object.assign({ id: this.id }, question),
+      transfer);
+    updateCancel();
+  }
+
+  startWorker() {
+    const source = document.getElementById("worker-source").textContent;
+    const url = URL.createObjectURL(new Blob([source],
+      { type: "text/javascript" }));
+    const started = new Worker(url);
+    URL.revokeObjectURL(url);
+    started.onmessage = (event) => this.receive(event.data);
+    started.onerror = (event) => {
+      event.preventDefault();
+      this.receive({ id: this.id, type: "failed",
+        text: event.message || "unknown" });
+    };
+    return started;
+  }
+
+  receive(data) {
+    if (data.type === "violation") {
+      reportViolation(data.uri);
+    } else if (this.busy && data.id === this.id) {
+      this.onMessage(data);
+    }
+  }
+
+  stop() {
+    if (this.worker !== null) this.worker.terminate();
+    this.worker = null;
+    this.busy = false;
+    updateCancel();
+  }
+
+  // The latest question is answered.
+  done() {
+    this.busy = false;
+    updateCancel();
+  }
+}
+
+const checkRunner = new Runner(onCheckMessage);
+const closureRunner = new Runner(onClosureMessage);
+const compareRunner = new Runner(onCompareMessage);
+const RUNNERS = [checkRunner, closureRunner, compareRunner];
+
+function updateCancel() {
+  ui.cancel.disabled = !RUNNERS.some((runner) => runner.busy);
 }
 
 function check() {
   clearTimeout(autoTimer);
-  if (running !== null) stopWorker();
-  if (worker === null) worker = startWorker();
-  running = { id: nextId++ };
-  const bytes = inputBytes();
-  ui.run.disabled = false;
-  ui.cancel.disabled = false;
+  checked = { file: fileBytes, text: ui.input.value };
+  const bytes = checkedBytes();
+  checkRunner.start({ kind: "check", bytes: bytes.buffer }, [bytes.buffer]);
   ui.progress.hidden = false;
   ui.progress.removeAttribute("value");
   setStatus("Reading\u2026");
-  worker.postMessage({ id: running.id, bytes: bytes.buffer }, [bytes.buffer]);
+  askClosure();
+  askComparison();
 }
 
-function stopWorker() {
-  if (worker !== null) worker.terminate();
-  worker = null;
-  running = null;
+function askClosure() {
+  const bytes = checkedBytes();
+  drawClosurePending("Finding the closure\u2026");
+  closureRunner.start({ kind: "closure", bytes: bytes.buffer,
+    names: tb.closureNames.value }, [bytes.buffer]);
+}
+
+function askComparison() {
+  const other = otherListBytes();
+  if (other === null) {
+    if (compareRunner.busy) compareRunner.stop();
+    drawComparisonPending("Type or open another list to compare this " +
+      "one's with.");
+    return;
+  }
+  const bytes = checkedBytes();
+  drawComparisonPending("Comparing the two lists\u2026");
+  compareRunner.start({ kind: "compare", bytes: bytes.buffer,
+    other: other.buffer }, [bytes.buffer, other.buffer]);
 }
 
 function finish() {
-  running = null;
-  ui.cancel.disabled = true;
+  checkRunner.done();
   ui.progress.hidden = true;
 }
 
@@ -115,18 +185,14 @@ const PHASES = {
   deriving: "Deriving", chasing: "Chasing the tableau\u2026",
   repairing: "Planning the repair\u2026",
   forms: "Finding keys and normal forms\u2026",
+  textbook: "Finding a minimal cover and the projections\u2026",
 };
 
 function reportViolation(uri) {
   console.error(`blocked by the page's policy: ${uri}`);
 }
 
-function onWorkerMessage(data) {
-  if (data.type === "violation") {
-    reportViolation(data.uri);
-    return;
-  }
-  if (running === null || data.id !== running.id) return;
+function onCheckMessage(data) {
   if (data.type === "progress") {
     if (data.phase === "deriving" && data.of > 0) {
       ui.progress.max = data.of;
@@ -147,11 +213,19 @@ function onWorkerMessage(data) {
     return;
   }
   if (data.type === "forms") {
-    finish();
     if (data.message !== null) {
       ui.formsSchema.textContent = data.message;
     } else {
       drawForms(data.summary);
+    }
+    return;
+  }
+  if (data.type === "textbook") {
+    finish();
+    if (data.message !== null) {
+      textbookTrouble(data.message);
+    } else {
+      drawTextbook(data.summary, new Uint8Array(data.cover));
     }
     setStatus("Done.");
     return;
@@ -163,8 +237,29 @@ function onWorkerMessage(data) {
     finish();
     showTrouble(data.message);
   } else {
-    draw(data);  // the repair and the normal forms come after
+    draw(data);  // the repair, the forms and the cover come after
   }
+}
+
+// A closure's or a comparison's answer, its trouble, or its failure.
+function answered(runner, data, pending, draw) {
+  if (data.type === "progress") return;
+  runner.done();
+  if (data.type === "failed") {
+    pending("The page's module failed: " + data.text);
+  } else if (data.message !== null) {
+    pending(data.message);
+  } else {
+    draw(data.summary);
+  }
+}
+
+function onClosureMessage(data) {
+  answered(closureRunner, data, drawClosurePending, drawClosure);
+}
+
+function onCompareMessage(data) {
+  answered(compareRunner, data, drawComparisonPending, drawComparison);
 }
 
 function showTrouble(text) {
@@ -216,7 +311,12 @@ function editAsText() {
 
 ui.run.addEventListener("click", check);
 ui.cancel.addEventListener("click", () => {
-  stopWorker();
+  for (const runner of RUNNERS) {
+    if (!runner.busy) continue;
+    runner.stop();
+    if (runner === closureRunner) drawClosurePending("Cancelled.");
+    if (runner === compareRunner) drawComparisonPending("Cancelled.");
+  }
   finish();
   setStatus("Cancelled.");
 });
@@ -249,6 +349,7 @@ ui.copyRepaired.addEventListener("click",
 ui.copyJson.addEventListener("click", () => copyText(ui.lastJson, ui.copyJson));
 document.addEventListener("securitypolicyviolation",
   (event) => reportViolation(event.blockedURI));
+wireTextbook();
 
 ui.input.value = EXAMPLE;
 check();

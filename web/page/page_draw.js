@@ -1,7 +1,8 @@
 // The page's drawing of an answer: the verdict's tables (the dependencies,
 // the repair, the tableau, the keys and forms) and the JSON, from what the
-// worker sent. It writes with textContent only; page.js, which follows it
-// in the page's one script, holds the input, the worker and the buttons.
+// worker sent. It writes with textContent only; page_textbook.js (the
+// textbook answers) and page.js, which follow it in the page's one script,
+// hold the rest: page.js the input, the workers and the buttons.
 "use strict";
 
 function namesText(names) { return names.join(","); }
@@ -28,10 +29,39 @@ function cell(row, text, className) {
 
 // Rows are drawn a hundred at a time, each lot in a task of its own: the
 // browser takes about half a millisecond to lay out a row, and the page
-// must answer meanwhile. The table's body says data-complete="true" once
-// every row of the latest answer is drawn.
+// must answer meanwhile.
 const ROWS_A_TASK = 100;
-let drawing = 0;  // which answer the rows being drawn belong to
+
+// Calls lot(start, end) on [0, count) a hundred at a time, each lot in a
+// task of its own, then done(). A later call with the same `owner` (an
+// element) stops the lots of an earlier one.
+function inLots(owner, count, lot, done) {
+  const run = owner.lots = (owner.lots || 0) + 1;
+  const from = (start) => {
+    if (owner.lots !== run) return;
+    const end = Math.min(start + ROWS_A_TASK, count);
+    lot(start, end);
+    if (end < count) {
+      setTimeout(() => from(end), 0);
+    } else if (done) {
+      done();
+    }
+  };
+  from(0);
+}
+
+// Draws makeRow(k) for every k below `count` into `body`, in lots. The
+// body says data-complete="true" once every row of the latest answer is
+// drawn.
+function drawRows(body, count, makeRow) {
+  body.replaceChildren();
+  body.dataset.complete = "false";
+  inLots(body, count, (start, end) => {
+    const rows = document.createDocumentFragment();
+    for (let k = start; k < end; ++k) rows.appendChild(makeRow(k));
+    body.appendChild(rows);
+  }, () => { body.dataset.complete = "true"; });
+}
 
 function dependencyRow(summary, d) {
   const tr = document.createElement("tr");
@@ -54,30 +84,14 @@ function dependencyRow(summary, d) {
   } else {
     why.textContent = `Z = {${namesText(d.reached)}}, missing: ` +
       namesText(d.missing);
+    why.appendChild(counterexampleTable(d.counterexample));
   }
   return tr;
 }
 
 function drawDependencies(summary) {
-  const body = ui.dependencies.tBodies[0];
-  body.replaceChildren();
-  body.dataset.complete = "false";
-  const answer = ++drawing;
-  const drawFrom = (start) => {
-    if (answer !== drawing) return;
-    const rows = document.createDocumentFragment();
-    const end = Math.min(start + ROWS_A_TASK, summary.dependencies.length);
-    for (let k = start; k < end; ++k) {
-      rows.appendChild(dependencyRow(summary, summary.dependencies[k]));
-    }
-    body.appendChild(rows);
-    if (end < summary.dependencies.length) {
-      setTimeout(() => drawFrom(end), 0);
-    } else {
-      body.dataset.complete = "true";
-    }
-  };
-  drawFrom(0);
+  drawRows(ui.dependencies.tBodies[0], summary.dependencies.length,
+    (k) => dependencyRow(summary, summary.dependencies[k]));
   const shown = summary.dependencies.length;
   ui.dependenciesNote.hidden = shown === summary.total;
   ui.dependenciesNote.textContent = `The first ${shown} of ${summary.total} ` +
@@ -172,30 +186,37 @@ function keysText(keys, complete) {
     (complete === false ? " \u2026 (more keys not listed)" : "");
 }
 
+// As many components as the summaries hold (SummaryLimits).
+const SHOWN_COMPONENTS = 1000;
+
 const FORM_NAMES = {
   BCNF: "BCNF", "3NF": "3NF", "2NF": "2NF", "1NF": "1NF (not 2NF)",
 };
 
-// Forms come as `fdpreserve-explain --json --normal-forms` gives them.
+function formsRow(c, k) {
+  const tr = document.createElement("tr");
+  const th = document.createElement("th");
+  th.scope = "row";
+  th.textContent = `line ${c.line} {${namesText(c.names)}}`;
+  tr.appendChild(th);
+  cell(tr, keysText(c.keys, c.keys_complete), "mono");
+  cell(tr, c.normal_form === null ? c.reason : FORM_NAMES[c.normal_form],
+    c.normal_form === "BCNF" ? "kept" : "");
+  cell(tr, c.violations.map((v) => `violates ${v.form}: ` +
+    `${namesText(v.left)}->${namesText(v.right)}`).join("\n"));
+  cell(tr, projectionText(k), "projection");
+  return tr;
+}
+
+// Forms come as `fdpreserve-explain --json --normal-forms` gives them; each
+// component's projection (page_textbook.js) comes after them, or while
+// their rows are drawn.
 function drawForms(summary) {
   ui.formsSchema.textContent = "Keys of all the names: " +
     keysText(summary.schema_keys, summary.schema_keys_complete);
-  const rows = document.createDocumentFragment();
-  for (const c of summary.components.slice(0, 1000)) {
-    const tr = document.createElement("tr");
-    const th = document.createElement("th");
-    th.scope = "row";
-    th.textContent = `line ${c.line} {${namesText(c.names)}}`;
-    tr.appendChild(th);
-    cell(tr, keysText(c.keys, c.keys_complete), "mono");
-    cell(tr, c.normal_form === null ? c.reason : FORM_NAMES[c.normal_form],
-      c.normal_form === "BCNF" ? "kept" : "");
-    cell(tr, c.violations.map((v) => `violates ${v.form}: ` +
-      `${namesText(v.left)}->${namesText(v.right)}`).join("\n"));
-    rows.appendChild(tr);
-  }
-  ui.forms.tBodies[0].replaceChildren(rows);
-  const shown = Math.min(summary.components.length, 1000);
+  const shown = Math.min(summary.components.length, SHOWN_COMPONENTS);
+  drawRows(ui.forms.tBodies[0], shown,
+    (k) => formsRow(summary.components[k], k));
   ui.formsNote.hidden = shown === summary.components.length;
   ui.formsNote.textContent = `The first ${shown} of ` +
     `${summary.components.length} components are shown.`;
@@ -224,8 +245,9 @@ function draw(data) {
     "dependencies preserved.";
   drawDependencies(summary);
   drawRepairPending(preserving);
-  ui.forms.tBodies[0].replaceChildren();
+  drawRows(ui.forms.tBodies[0], 0, null);
   ui.formsSchema.textContent = "Finding keys and normal forms\u2026";
+  drawTextbookPending();
   drawTableau(summary, new Uint8Array(data.tableau));
   drawJson(json);
 }

@@ -1,13 +1,21 @@
-// The page's worker: runs the module on one input at a time, so that the
-// page never waits on it. The module's own script stands before this one.
+// The page's worker: runs the module on one question at a time, so that
+// the page never waits on it. The page starts one worker for each kind of
+// question (the check, the closure, the comparison); the module's own
+// script stands before this one.
 //
-// In:  {id, bytes}  (an ArrayBuffer of the input)
+// In:  {id, kind: "check", bytes}  (an ArrayBuffer of the input)
+//      {id, kind: "closure", bytes, names}  (names a string)
+//      {id, kind: "compare", bytes, other}  (other an ArrayBuffer)
 // Out: {id, type: "progress", phase, done, of}
-//      {id, type: "done", message, summary, json, tableau}
+//      for a check: {id, type: "done", message, summary, json, tableau}
 //      and, when a dependency is lost, the repair after it:
 //      {id, type: "repaired", message, summary, repaired}
-//      then the keys and normal forms, last:
+//      then the keys and normal forms:
 //      {id, type: "forms", message, summary}
+//      then, last, since a wide component's takes long, the minimal cover
+//      and the projections: {id, type: "textbook", message, summary, cover}
+//      for a closure: {id, type: "closure", message, summary}
+//      for a comparison: {id, type: "compare", message, summary}
 //      {id, type: "failed", text}
 //      {type: "violation", uri}  (a request the policy refused)
 // `message` is the companion's message for trouble (or null), `summary`
@@ -41,7 +49,7 @@ function post(id, type, answer) {
 }
 
 self.onmessage = (event) => {
-  const { id, bytes } = event.data;
+  const { id, kind, bytes } = event.data;
   if (moduleReady === null) {
     // Compiled at once, the module may come back itself or as a promise.
     const made = FdpreserveModule();
@@ -52,12 +60,22 @@ self.onmessage = (event) => {
       self.postMessage({ id, type: "progress", phase, done, of });
     const input = new Uint8Array(bytes);
     try {
+      if (kind === "closure") {
+        post(id, "closure", module.closure(input, event.data.names, progress));
+        return;
+      }
+      if (kind === "compare") {
+        const other = new Uint8Array(event.data.other);
+        post(id, "compare", module.compare(input, other, progress));
+        return;
+      }
       const found = post(id, "done", module.analyse(input, progress));
       if (found.message !== null) return;
       if (found.summary.preserved < found.summary.total) {
         post(id, "repaired", module.repair(input, progress));
       }
       post(id, "forms", module.forms(input, progress));
+      post(id, "textbook", module.textbook(input, progress));
     } catch (error) {
       self.postMessage({ id, type: "failed", text: String(error) });
     }

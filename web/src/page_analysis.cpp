@@ -58,4 +58,32 @@ RepairedBytes repair_page_input(std::string_view bytes,
       [&] { return repair_bytes(bytes, page_options(), limits, progress); });
 }
 
+TextbookOfBytes textbook_page_input(std::string_view bytes,
+                                    const SummaryLimits& limits,
+                                    const ExplainProgress& progress) {
+  ExplainOptions options = page_options();
+  options.cover = true;
+  options.project = true;
+  return run_catching<TextbookOfBytes>(
+      [&] { return textbook_of_bytes(bytes, options, limits, progress); });
+}
+
+TextbookOfBytes closure_page_input(std::string_view bytes, const char* names,
+                                   const SummaryLimits& limits,
+                                   const ExplainProgress& progress) {
+  ExplainOptions options = page_options();
+  options.closure = names;
+  return run_catching<TextbookOfBytes>(
+      [&] { return textbook_of_bytes(bytes, options, limits, progress); });
+}
+
+EquivalenceOfBytes compare_page_input(std::string_view bytes,
+                                      std::string_view other,
+                                      const SummaryLimits& limits,
+                                      const ExplainProgress& progress) {
+  return run_catching<EquivalenceOfBytes>([&] {
+    return equivalence_of_bytes(bytes, other, page_options(), limits, progress);
+  });
+}
+
 }  // namespace fdpreserve::internal

@@ -5,10 +5,13 @@
 // Out: the companion's JSON document (the bytes `fdpreserve-explain --json`
 // writes) and the final tableau of the chase as text; apart, since it
 // takes longer and is shown later, the repaired input (the bytes of
-// `--repair`) and the keys and normal forms of `--normal-forms`. Each comes
-// with a summary for drawing (see the door). Nothing runs on a thread of
-// its own. Memory running out gives back the companion's message, as does
-// any other trouble.
+// `--repair`), the minimal cover and each component's projection
+// (`--cover --project`) and the keys and normal forms of `--normal-forms`;
+// and, asked on their own, a closure with its steps (`--closure NAMES`)
+// and the comparison with another list (`--equivalent`). Each comes with a
+// summary for drawing (see the door). Nothing runs on a thread of its own.
+// Memory running out gives back the companion's message, as does any other
+// trouble.
 #ifndef FDPRESERVE_WEB_PAGE_ANALYSIS_H_
 #define FDPRESERVE_WEB_PAGE_ANALYSIS_H_
 
@@ -29,6 +32,22 @@ FormsOfBytes forms_page_input(std::string_view bytes,
 RepairedBytes repair_page_input(std::string_view bytes,
                                 const SummaryLimits& limits,
                                 const ExplainProgress& progress);
+
+// The cover and the projections.
+TextbookOfBytes textbook_page_input(std::string_view bytes,
+                                    const SummaryLimits& limits,
+                                    const ExplainProgress& progress);
+
+// The closure of `names`, written as a component line writes them.
+TextbookOfBytes closure_page_input(std::string_view bytes, const char* names,
+                                   const SummaryLimits& limits,
+                                   const ExplainProgress& progress);
+
+// The comparison of the dependency lists of `bytes` and `other`.
+EquivalenceOfBytes compare_page_input(std::string_view bytes,
+                                      std::string_view other,
+                                      const SummaryLimits& limits,
+                                      const ExplainProgress& progress);
 
 }  // namespace fdpreserve::internal
 

@@ -3,8 +3,13 @@
 //   analyse(bytes, progress) -> {message, json, tableau, summary}
 //   repair(bytes, progress) -> {message, repaired, summary}
 //   forms(bytes, progress) -> {message, summary}
+//   textbook(bytes, progress) -> {message, cover, summary}
+//   closure(bytes, names, progress) -> {message, summary}
+//   compare(bytes, other, progress) -> {message, summary}
 //
-// `bytes` is a Uint8Array of the input; `progress(phase, done, of)` is
+// `bytes` is a Uint8Array of the input, `other` one of the list compared
+// with it, `names` a string of the names whose closure is asked (as a
+// component line writes them, in UTF-8); `progress(phase, done, of)` is
 // called as the run goes. `message` is null or the companion's message for
 // the trouble met, a Uint8Array of ISO 8859-2 bytes; the other members are
 // Uint8Arrays of the bytes the page shows or offers as downloads (the
@@ -71,6 +76,24 @@ val forms(const std::string& bytes, val progress) {
   return answer_of(r.message, {{"summary", &r.summary}});
 }
 
+val textbook(const std::string& bytes, val progress) {
+  const TextbookOfBytes r =
+      textbook_page_input(bytes, SummaryLimits(), told(&progress));
+  return answer_of(r.message, {{"cover", &r.cover}, {"summary", &r.summary}});
+}
+
+val closure(const std::string& bytes, const std::string& names, val progress) {
+  const TextbookOfBytes r = closure_page_input(
+      bytes, names.c_str(), SummaryLimits(), told(&progress));
+  return answer_of(r.message, {{"summary", &r.summary}});
+}
+
+val compare(const std::string& bytes, const std::string& other, val progress) {
+  const EquivalenceOfBytes r =
+      compare_page_input(bytes, other, SummaryLimits(), told(&progress));
+  return answer_of(r.message, {{"summary", &r.summary}});
+}
+
 }  // namespace
 
 }  // namespace fdpreserve::internal
@@ -82,4 +105,7 @@ EMSCRIPTEN_BINDINGS(fdpreserve_page) {
   emscripten::function("analyse", &analyse);
   emscripten::function("repair", &repair);
   emscripten::function("forms", &forms);
+  emscripten::function("textbook", &textbook);
+  emscripten::function("closure", &closure);
+  emscripten::function("compare", &compare);
 }

@@ -18,16 +18,6 @@ std::string dependencies(std::size_t count) {
   return std::to_string(count) + (count == 1 ? " dependency" : " dependencies");
 }
 
-// The dependencies of a cover, a line each.
-void append_cover_lines(const AttributeNames& names,
-                        const std::vector<CoverDependency>& cover,
-                        std::string* out) {
-  for (const CoverDependency& d : cover) {
-    append_dependency_line(names, d.left, {d.right}, out);
-    *out += '\n';
-  }
-}
-
 void append_closure(const ExplainInput& input, const TextbookFinding& found,
                     std::string* out) {
   const AttributeNames& names = input.schema.names;
@@ -58,6 +48,15 @@ void append_dependency_line(const AttributeNames& names,
   append_name_list(names, by_name(names, left), false, out);
   *out += "->";
   append_name_list(names, by_name(names, right), true, out);
+}
+
+void append_cover_lines(const AttributeNames& names,
+                        const std::vector<CoverDependency>& cover,
+                        std::string* out) {
+  for (const CoverDependency& d : cover) {
+    append_dependency_line(names, d.left, {d.right}, out);
+    *out += '\n';
+  }
 }
 
 void append_textbook_text(const ExplainInput& input,

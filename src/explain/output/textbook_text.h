@@ -36,6 +36,11 @@ void append_dependency_line(const AttributeNames& names,
                             const std::vector<AttributeId>& right,
                             std::string* out);
 
+// The dependencies of a cover, a line each.
+void append_cover_lines(const AttributeNames& names,
+                        const std::vector<CoverDependency>& cover,
+                        std::string* out);
+
 // The projections, the closure and the cover the finding holds.
 void append_textbook_text(const ExplainInput& input,
                           const TextbookFinding& found, std::string* out);

@@ -67,10 +67,10 @@ ExplainRun run_explain(const ExplainOptions& options);
 
 // The runs on bytes, for the page. Each tells `progress` what it is doing:
 // a phase ("reading", "testing", "deriving", "chasing", "repairing",
-// "forms") and, while deriving, how many dependencies of how many are
-// done. Each gives a summary for drawing: a UTF-8 JSON document that holds
-// at most `SummaryLimits` of each list and says how long each list is in
-// all. On trouble only `message` is set.
+// "forms", "textbook", "comparing") and, while deriving, how many
+// dependencies of how many are done. Each gives a summary for drawing: a
+// UTF-8 JSON document that holds at most `SummaryLimits` of each list and
+// says how long each list is in all. On trouble only `message` is set.
 using ExplainProgress =
     std::function<void(const char* phase, std::size_t done, std::size_t of)>;
 
@@ -79,6 +79,8 @@ struct SummaryLimits {
   std::size_t components = 1000;
   std::size_t tableau_rows = 200;
   std::size_t tableau_columns = 60;
+  // Of each component's projection (textbook_of_bytes).
+  std::size_t projection_dependencies = 100;
 };
 
 struct ExplainedBytes {
@@ -86,7 +88,10 @@ struct ExplainedBytes {
   std::string output;   // what fdpreserve-explain writes with these options
   std::string tableau;  // the chase's final tableau, a tab-separated line a row
   // The verdict, the counts, the components, the first findings as the
-  // JSON document writes them, and the join with its tableau.
+  // JSON document writes them, and the join with its tableau. Each lost
+  // finding's row holds the two rows of its counterexample over the
+  // columns the text of --counterexamples shows: {"columns", "rows",
+  // "columns_total", "other_agree", "other_differ"}.
   std::string summary;
 };
 
@@ -118,6 +123,44 @@ struct FormsOfBytes {
 
 FormsOfBytes forms_of_bytes(std::string_view bytes,
                             const ExplainProgress& progress);
+
+struct TextbookOfBytes {
+  std::string message;  // as above
+  // The dependencies of the minimal cover, a line each, as --cover writes
+  // them after its heading.
+  std::string cover;
+  // What the options ask of the closure (options.closure), the cover and
+  // the projections: "closure" ({"of", "names", "steps_total", "steps":
+  // [{"line", "text", "adds"}]}), "cover_total", and "components" (each
+  // {"line", "projection_total", "projection_complete", "projection":
+  // [{"line", "text"}]}), each dependency's text as --cover writes it.
+  std::string summary;
+};
+
+// The closure, the cover and the projections `options` ask for
+// (options.closure, options.cover, options.project; the rest aside).
+TextbookOfBytes textbook_of_bytes(std::string_view bytes,
+                                  const ExplainOptions& options,
+                                  const SummaryLimits& limits,
+                                  const ExplainProgress& progress);
+
+struct EquivalenceOfBytes {
+  std::string message;  // as above, for either list
+  // What `fdpreserve-explain --equivalent` writes (--json with
+  // options.json) of a file of `other` beside one of `bytes`.
+  std::string output;
+  // {"equivalent", "not_implied_total", "not_implied"}, the latter's
+  // members as the JSON document's.
+  std::string summary;
+};
+
+// Whether the dependency lists of `bytes` and `other` are equivalent, the
+// components of `other` read and not used (options.json alone counts).
+EquivalenceOfBytes equivalence_of_bytes(std::string_view bytes,
+                                        std::string_view other,
+                                        const ExplainOptions& options,
+                                        const SummaryLimits& limits,
+                                        const ExplainProgress& progress);
 
 }  // namespace fdpreserve
 
