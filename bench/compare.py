@@ -23,56 +23,13 @@ shuffled.
 """
 import argparse
 import os
-import random
 import statistics
 import subprocess
 import sys
 import tempfile
-import time
 
-MIB = 1024 * 1024
-
-
-GNU_TIME = "/usr/bin/time"
-
-
-def run(cmd, scratch, output=None):
-    """Runs cmd, its standard output into the file `output` when given;
-    returns (wall seconds, peak RSS in bytes, exit status).
-
-    The peak RSS comes from GNU time, which forks from a small process: a
-    child forked from this Python process would count Python's own pages
-    until it execs.
-    """
-    rss_file = os.path.join(scratch, "rss")
-    out = open(output, "wb") if output else subprocess.DEVNULL
-    start = time.perf_counter()
-    status = subprocess.call([GNU_TIME, "-f", "%M", "-o", rss_file] + cmd,
-                             stdout=out, stderr=subprocess.DEVNULL)
-    elapsed = time.perf_counter() - start
-    if output:
-        out.close()
-    with open(rss_file) as f:
-        rss = int(f.read().split()[-1]) * 1024
-    return elapsed, rss, status
-
-
-def shuffle_lines(path, seed=20261220):
-    """Shuffles the component lines and the dependency lines of the input at
-    path, each section in itself; every line keeps its line feed."""
-    with open(path, "rb") as f:
-        lines = f.read().split(b"\n")
-    if lines and lines[-1] == b"":
-        lines.pop()
-    end = lines.index(b"") if b"" in lines else len(lines)
-    components, rest = lines[:end], lines[end + 1:]
-    rng = random.Random(seed)
-    rng.shuffle(components)
-    rng.shuffle(rest)
-    with open(path, "wb") as f:
-        f.write(b"".join(line + b"\n" for line in components))
-        if end < len(lines):
-            f.write(b"\n" + b"".join(line + b"\n" for line in rest))
+from bench_runs import GNU_TIME, MIB, ORDERS, run, shuffle_lines
+from compare_textbook import run_textbook
 
 
 def main():
@@ -286,73 +243,6 @@ def run_companion(args, generate, profile, tmp):
           f"their floors: {failures} failing")
 
 
-def changed_copy(path, out):
-    """Writes the input at path to out with its middle dependency line's
-    right side replaced by a name the input does not hold."""
-    with open(path, "rb") as f:
-        lines = f.read().split(b"\n")
-    end = lines.index(b"")
-    middle = end + 1 + (len(lines) - end - 2) // 2
-    left = lines[middle].split(b"-", 1)[0]
-    lines[middle] = left + b"->changed"
-    with open(out, "wb") as f:
-        f.write(b"\n".join(lines))
-
-
-# The textbook modes: name, options (FILE is the copy for --equivalent).
-TEXTBOOK_MODES = [
-    ("plain", []),
-    ("--closure", ["--closure", "col_0,col_1"]),
-    ("--cover", ["--cover"]),
-    ("--project", ["--project"]),
-    ("--counterexamples", ["--counterexamples"]),
-    ("--equivalent shuffled", ["--equivalent", "SHUFFLED"]),
-    ("--equivalent changed", ["--equivalent", "CHANGED"]),
-]
-TEXTBOOK_SIZES = [10**4, 10**5, 10**6]
-
-
-def run_textbook(args, tmp):
-    """Prints each textbook mode of the companion against the plain
-    companion, on the profile workload of each size, as written and
-    shuffled: the median time, the ratio and the peak RSS."""
-    explain = os.path.join(args.build, "fdpreserve-explain")
-    generate = os.path.join(args.build, "bench", "fdpreserve_workload")
-    out = os.path.join(tmp, "textbook-out")
-    print(f"{'textbook':<8} {'order':<8} {'input':>8} {'mode':<22} "
-          f"{'median s':>9} {'/ plain':>8} {'peak RSS':>9}")
-    for n in TEXTBOOK_SIZES:
-        for order in ORDERS:
-            path = os.path.join(tmp, f"textbook-{n}.txt")
-            with open(path, "wb") as f:
-                subprocess.run([generate, "profile", str(n), "100"], stdout=f,
-                               check=True)
-            if order == "shuffled":
-                shuffle_lines(path)
-            copies = {"SHUFFLED": os.path.join(tmp, "textbook-shuffled.txt"),
-                      "CHANGED": os.path.join(tmp, "textbook-changed.txt")}
-            with open(path, "rb") as f, open(copies["SHUFFLED"], "wb") as g:
-                g.write(f.read())
-            shuffle_lines(copies["SHUFFLED"], seed=n)
-            changed_copy(path, copies["CHANGED"])
-            times, peaks = {}, {}
-            for _ in range(args.runs):
-                for name, options in TEXTBOOK_MODES:
-                    cmd = [explain] + [copies.get(o, o) for o in options] + [path]
-                    t, m, status = run(cmd, tmp, out)
-                    if status not in (0, 1):
-                        sys.exit(f"fdpreserve-explain {name} failed on "
-                                 f"profile {n} {order} with status {status}")
-                    times.setdefault(name, []).append(t)
-                    peaks[name] = max(peaks.get(name, 0), m)
-            med = {k: statistics.median(v) for k, v in times.items()}
-            size = os.path.getsize(path) / MIB
-            for name, _ in TEXTBOOK_MODES:
-                print(f"{n:<8} {order:<8} {size:7.2f}M {name:<22} "
-                      f"{med[name]:9.4f} {med[name] / med['plain']:8.2f} "
-                      f"{peaks[name] / MIB:8.1f}M", flush=True)
-
-
 # The hostile shapes: name, generator arguments for a size, the size the
 # targets name. Each runs from a tenth of that size to twice it, in the order
 # its generator writes and shuffled.
@@ -372,7 +262,6 @@ SHAPES = [
     ("many-names", lambda n: ["many-names", str(n)], 778000),
 ]
 FACTORS = [0.1, 0.5, 1, 2]
-ORDERS = ("written", "shuffled")
 
 
 def run_shapes(args, tool, generate, programs, tmp):
