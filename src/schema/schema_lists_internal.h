@@ -34,6 +34,24 @@ class SchemaListsInternal {
   static LongLefts& long_lefts(DependencyList* list) {
     return list->long_lefts_;
   }
+
+  // Adds the dependency `left` -> `right` (each sorted, duplicate-free) at
+  // the end of `list`, a long left side noted as such.
+  static void append(DependencyList* list, const std::vector<AttributeId>& left,
+                     const std::vector<AttributeId>& right) {
+    auto& all = ids(list);
+    const std::size_t index = ends(list).size();
+    all.insert(all.end(), left.begin(), left.end());
+    all.insert(all.end(), right.begin(), right.end());
+    ends(list).push_back(static_cast<std::uint32_t>(all.size()));
+    if (left.size() >= SchemaLists::kLongLeft) {
+      left_sizes(list).push_back(SchemaLists::kLongLeft);
+      long_lefts(list).emplace_back(static_cast<std::uint32_t>(index),
+                                    static_cast<std::uint32_t>(left.size()));
+    } else {
+      left_sizes(list).push_back(static_cast<std::uint8_t>(left.size()));
+    }
+  }
 };
 
 }  // namespace fdpreserve::internal

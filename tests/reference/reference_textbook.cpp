@@ -257,26 +257,13 @@ std::vector<NotImplied> not_implied(const DependencyList& list,
 
 fdpreserve::DependencyList list_of(const std::vector<IdDependency>& sets) {
   fdpreserve::DependencyList list;
-  auto& ids = SchemaListsInternal::ids(&list);
   for (std::size_t k = 0; k < sets.size(); ++k) {
     std::vector<AttributeId> left = sets[k].first, right = sets[k].second;
     for (std::vector<AttributeId>* side : {&left, &right}) {
       std::sort(side->begin(), side->end());
       side->erase(std::unique(side->begin(), side->end()), side->end());
     }
-    ids.insert(ids.end(), left.begin(), left.end());
-    ids.insert(ids.end(), right.begin(), right.end());
-    SchemaListsInternal::ends(&list).push_back(
-        static_cast<std::uint32_t>(ids.size()));
-    if (left.size() >= SchemaLists::kLongLeft) {
-      SchemaListsInternal::left_sizes(&list).push_back(SchemaLists::kLongLeft);
-      SchemaListsInternal::long_lefts(&list).emplace_back(
-          static_cast<std::uint32_t>(k),
-          static_cast<std::uint32_t>(left.size()));
-    } else {
-      SchemaListsInternal::left_sizes(&list).push_back(
-          static_cast<std::uint8_t>(left.size()));
-    }
+    SchemaListsInternal::append(&list, left, right);
   }
   return list;
 }

@@ -52,20 +52,7 @@ ReorderedLists reorder(const Decomposition& decomposition,
     out.dependency_at[order[k]] = k;
     const std::vector<AttributeId> left = renamed(d.left, out.id_of);
     const std::vector<AttributeId> right = renamed(d.right, out.id_of);
-    auto& list_ids = SchemaListsInternal::ids(&list);
-    list_ids.insert(list_ids.end(), left.begin(), left.end());
-    list_ids.insert(list_ids.end(), right.begin(), right.end());
-    SchemaListsInternal::ends(&list).push_back(
-        static_cast<std::uint32_t>(list_ids.size()));
-    if (left.size() >= SchemaLists::kLongLeft) {
-      SchemaListsInternal::left_sizes(&list).push_back(SchemaLists::kLongLeft);
-      SchemaListsInternal::long_lefts(&list).emplace_back(
-          static_cast<std::uint32_t>(k),
-          static_cast<std::uint32_t>(left.size()));
-    } else {
-      SchemaListsInternal::left_sizes(&list).push_back(
-          static_cast<std::uint8_t>(left.size()));
-    }
+    SchemaListsInternal::append(&list, left, right);
   }
   return out;
 }

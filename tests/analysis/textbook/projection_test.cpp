@@ -16,20 +16,6 @@ namespace fdpreserve::internal {
 
 namespace {
 
-std::vector<std::string> written(const SchemaInput& schema,
-                                 const std::vector<CoverDependency>& cover) {
-  std::vector<std::string> out;
-  for (const CoverDependency& d : cover) {
-    std::string line;
-    for (AttributeId a : d.left) {
-      line += (line.empty() ? "" : ",") + std::string(schema.names.name(a));
-    }
-    out.push_back(line + "->" + std::string(schema.names.name(d.right)) + "@" +
-                  std::to_string(d.source));
-  }
-  return out;
-}
-
 // Every part closed only for relations of at most `width` names.
 ProjectionLimits width_limit(std::size_t width) {
   ProjectionLimits limits;

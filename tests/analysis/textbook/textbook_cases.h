@@ -19,6 +19,22 @@
 
 namespace fdpreserve::internal {
 
+// A cover written as the input writes dependencies, with sources:
+// "A,B->C@2".
+inline std::vector<std::string> written(
+    const SchemaInput& schema, const std::vector<CoverDependency>& cover) {
+  std::vector<std::string> out;
+  for (const CoverDependency& d : cover) {
+    std::string line;
+    for (AttributeId a : d.left) {
+      line += (line.empty() ? "" : ",") + std::string(schema.names.name(a));
+    }
+    out.push_back(line + "->" + std::string(schema.names.name(d.right)) + "@" +
+                  std::to_string(d.source));
+  }
+  return out;
+}
+
 // A drawn input and what it reads as.
 struct SmallCase {
   std::string text;
