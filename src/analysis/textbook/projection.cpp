@@ -94,7 +94,11 @@ PairList reach_cover(const DependencyList& list,
                      const std::vector<AttributeId>& reach,
                      ListClosures* closures) {
   // Only the dependencies whose left side lies in the closure of R fire in
-  // the closure of a part of R.
+  // the closure of a part of R: every one when that closure holds every id
+  // the closures take (all below the fresh one), with no scan of the list.
+  if (reach.size() == std::size_t{closures->fresh()}) {
+    return minimal_cover_pairs(list, nullptr, closures);
+  }
   std::vector<char> taking(dependency_count(list));
   for (std::size_t i = 0; i < taking.size(); ++i) {
     taking[i] = static_cast<char>(inside(dependency_at(list, i).left, reach));
