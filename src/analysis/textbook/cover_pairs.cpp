@@ -2,9 +2,9 @@
 #include "analysis/textbook/cover_pairs.h"
 
 #include <algorithm>
-#include <unordered_set>
 
 #include "analysis/textbook/set_table.h"
+#include "fdpreserve/hash.h"
 
 namespace fdpreserve::internal {
 
@@ -28,18 +28,42 @@ std::vector<CoverDependency> PairList::dependencies() const {
 namespace {
 
 // Keeps each distinct pair once: a pair is known by the number of its left
-// side and its right side.
+// side and its right side, held once in an open table of keys plus one (0
+// is an empty slot; a left side's number is below 2^32 - 1).
 class DistinctPairs {
  public:
   bool first_time(AttributeSet left, AttributeId right) {
     const std::uint64_t key =
-        (std::uint64_t{lefts_.intern(left)} << 32) | std::uint64_t{right};
-    return seen_.insert(key).second;
+        ((std::uint64_t{lefts_.intern(left)} << 32) | std::uint64_t{right}) + 1;
+    if (2 * (held_ + 1) > slots_.size()) grow();
+    const std::size_t s = slot_of(key);
+    if (slots_[s] == key) return false;
+    slots_[s] = key;
+    ++held_;
+    return true;
   }
 
  private:
+  std::size_t slot_of(std::uint64_t key) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t s =
+        static_cast<std::size_t>(hash_finish(hash_word(kHashBasis, key), 1)) &
+        mask;
+    while (slots_[s] != 0 && slots_[s] != key) s = (s + 1) & mask;
+    return s;
+  }
+  void grow() {
+    std::vector<std::uint64_t> old(std::max<std::size_t>(64, 2 * slots_.size()),
+                                   0);
+    old.swap(slots_);
+    for (std::uint64_t key : old) {
+      if (key != 0) slots_[slot_of(key)] = key;
+    }
+  }
+
   SetTable lefts_;
-  std::unordered_set<std::uint64_t> seen_;
+  std::vector<std::uint64_t> slots_;  // a power of two of them
+  std::size_t held_ = 0;
 };
 
 }  // namespace

@@ -12,13 +12,12 @@
 #include "analysis/textbook/left_reduction.h"
 #include "analysis/textbook/list_closures.h"
 #include "analysis/textbook/projection_exact.h"
+#include "analysis/textbook/projection_parts.h"
 #include "analysis/textbook/redundant_pairs.h"
 #include "analysis/textbook/set_table.h"
 #include "fdpreserve/textbook.h"
 
-namespace fdpreserve {
-
-namespace internal {
+namespace fdpreserve::internal {
 
 namespace {
 
@@ -85,37 +84,33 @@ PairList bounded_projection(const std::vector<AttributeId>& relation,
 
 }  // namespace
 
-}  // namespace internal
+std::vector<AttributeId> sorted_relation(std::vector<AttributeId> relation) {
+  std::sort(relation.begin(), relation.end());
+  relation.erase(std::unique(relation.begin(), relation.end()), relation.end());
+  return relation;
+}
 
-using internal::all_inside;
-using internal::bounded_projection;
-using internal::exact_projection;
-using internal::inside;
-using internal::kWidestExact;
-using internal::ListClosures;
-using internal::minimal_cover_pairs;
-using internal::PairList;
-using internal::view;
-using internal::without_redundant;
-
-Projection projection(const std::vector<AttributeId>& relation,
-                      const DependencyList& dependencies,
-                      const ProjectionLimits& limits) {
-  std::vector<AttributeId> r = relation;
-  std::sort(r.begin(), r.end());
-  r.erase(std::unique(r.begin(), r.end()), r.end());
-  Projection result;
-  if (r.empty()) return result;
-  ListClosures closures(dependencies, std::size_t{r.back()} + 1);
+PairList reach_cover(const DependencyList& list,
+                     const std::vector<AttributeId>& reach,
+                     ListClosures* closures) {
   // Only the dependencies whose left side lies in the closure of R fire in
-  // the closure of a part of R.
-  const std::vector<AttributeId> reach = closures.gives(view(r));
-  std::vector<char> taking(dependency_count(dependencies));
-  for (std::size_t i = 0; i < taking.size(); ++i) {
-    taking[i] =
-        static_cast<char>(inside(dependency_at(dependencies, i).left, reach));
+  // the closure of a part of R: every one when that closure holds every id
+  // the closures take (all below the fresh one), with no scan of the list.
+  if (reach.size() == std::size_t{closures->fresh()}) {
+    return minimal_cover_pairs(list, nullptr, closures);
   }
-  const PairList cover = minimal_cover_pairs(dependencies, &taking, &closures);
+  std::vector<char> taking(dependency_count(list));
+  for (std::size_t i = 0; i < taking.size(); ++i) {
+    taking[i] = static_cast<char>(inside(dependency_at(list, i).left, reach));
+  }
+  return minimal_cover_pairs(list, &taking, closures);
+}
+
+Projection projection_under(const std::vector<AttributeId>& r,
+                            const std::vector<AttributeId>& reach,
+                            const PairList& cover, ListClosures* closures,
+                            const ProjectionLimits& limits) {
+  Projection result;
   std::size_t work = 0;
   for (std::size_t k = 0; k < cover.size(); ++k) {
     work += cover.left(k).size() + 1;
@@ -128,10 +123,10 @@ Projection projection(const std::vector<AttributeId>& relation,
   const PairList found = exact ? exact_projection(r, reach, cover)
                          : result.complete
                              ? cover
-                             : bounded_projection(r, cover, &closures);
-  result.cover = without_redundant(found, closures.fresh()).dependencies();
+                             : bounded_projection(r, cover, closures);
+  result.cover = without_redundant(found, closures->fresh()).dependencies();
   for (CoverDependency& d : result.cover) {
-    d.source = closures.source_of(view(d.left), d.right);
+    d.source = closures->source_of(view(d.left), d.right);
   }
   std::sort(result.cover.begin(), result.cover.end(),
             [](const CoverDependency& a, const CoverDependency& b) {
@@ -139,6 +134,27 @@ Projection projection(const std::vector<AttributeId>& relation,
                      std::tie(b.source, b.right, b.left);
             });
   return result;
+}
+
+}  // namespace fdpreserve::internal
+
+namespace fdpreserve {
+
+using internal::ListClosures;
+using internal::projection_under;
+using internal::reach_cover;
+using internal::sorted_relation;
+using internal::view;
+
+Projection projection(const std::vector<AttributeId>& relation,
+                      const DependencyList& dependencies,
+                      const ProjectionLimits& limits) {
+  const std::vector<AttributeId> r = sorted_relation(relation);
+  if (r.empty()) return Projection();
+  ListClosures closures(dependencies, std::size_t{r.back()} + 1);
+  const std::vector<AttributeId> reach = closures.gives(view(r));
+  return projection_under(r, reach, reach_cover(dependencies, reach, &closures),
+                          &closures, limits);
 }
 
 }  // namespace fdpreserve

@@ -10,7 +10,10 @@
 // counting that stops at the right side (see local_closure.h). A long
 // list is first sifted in blocks against the pairs kept before each
 // block, so that a list most of whose pairs a few imply is asked of those
-// few: the turns are then taken among what the sifting kept.
+// few: the turns are then taken among what the sifting kept. While the
+// pairs kept stay the same, the sifting keeps the closures of single names
+// under them, and a pair one of whose left names already reaches its right
+// side needs no closure of its own.
 #ifndef FDPRESERVE_ANALYSIS_TEXTBOOK_REDUNDANT_PAIRS_H_
 #define FDPRESERVE_ANALYSIS_TEXTBOOK_REDUNDANT_PAIRS_H_
 

@@ -25,25 +25,25 @@ void find_textbook(const ExplainOptions& options, const SchemaInput& schema,
   const Decomposition& decomposition = schema.decomposition;
   found->cover_asked = options.cover;
   found->projections_asked = options.project;
-  const std::size_t components =
-      options.project ? component_count(decomposition) : 0;
-  found->projections.resize(components);
-  // Each answer is a job of its own, the cover (the longest of one list)
-  // first, then the closure and each component's projection: they only
-  // read the lists, and each writes its own answer.
-  run_jobs(2 + components, thread_count(options.threads), [&](std::size_t k) {
+  // The cover, the projections and the closure are jobs of their own,
+  // the longest first: they only read the lists, and each writes its own
+  // answer. The projections are one job, all on one index of the list, so
+  // that what they hold does not grow with the threads.
+  run_jobs(3, thread_count(options.threads), [&](std::size_t k) {
     if (k == 0) {
       if (options.cover) found->cover = minimal_cover(list);
     } else if (k == 1) {
-      if (found->closure_asked) {
-        const std::vector<AttributeId>& of = found->closure_of;
-        found->closure =
-            closure_steps({of.data(), of.data() + of.size()}, list);
+      if (options.project) {
+        std::vector<std::vector<AttributeId>> relations;
+        relations.reserve(component_count(decomposition));
+        for (std::size_t c = 0; c < component_count(decomposition); ++c) {
+          relations.push_back(ids_of(component_at(decomposition, c)));
+        }
+        found->projections = projections(relations, list);
       }
-    } else {
-      const std::size_t c = k - 2;
-      found->projections[c] =
-          projection(ids_of(component_at(decomposition, c)), list);
+    } else if (found->closure_asked) {
+      const std::vector<AttributeId>& of = found->closure_of;
+      found->closure = closure_steps({of.data(), of.data() + of.size()}, list);
     }
   });
 }

@@ -16,6 +16,16 @@ namespace fdpreserve::internal {
 
 namespace {
 
+// A cover by ids, with the sources.
+std::string by_ids(const std::vector<CoverDependency>& cover) {
+  std::string out;
+  for (const CoverDependency& d : cover) {
+    out += ::testing::PrintToString(d.left) + "->" + std::to_string(d.right) +
+           "@" + std::to_string(d.source) + " ";
+  }
+  return out;
+}
+
 // Every part closed only for relations of at most `width` names.
 ProjectionLimits width_limit(std::size_t width) {
   ProjectionLimits limits;
@@ -141,6 +151,40 @@ TEST(Projection, AgreesWithTheReferenceOnRandomInputs) {
     }
   }
   EXPECT_GT(past, tried / 8);  // the limits are met
+}
+
+// Many relations at once give each one's own projection, whatever they
+// share: the same relation twice, relations of the same closure, an
+// empty one, and one with a name no dependency holds.
+TEST(Projection, ManyAtOnceAgreeWithOneByOne) {
+  ProjectionLimits little_work;
+  little_work.exact_work = 16;
+  const ProjectionLimits kLimits[] = {ProjectionLimits(), width_limit(2),
+                                      little_work};
+  for (const SmallCase& c : small_cases(400, 2)) {
+    const SchemaInput& schema = c.schema;
+    std::vector<std::vector<AttributeId>> relations = {every_id(schema), {}};
+    for (std::size_t i = 0; i < component_count(schema.decomposition); ++i) {
+      relations.push_back(ids_of(component_at(schema.decomposition, i)));
+      relations.push_back(relations.back());
+      std::reverse(relations.back().begin(), relations.back().end());
+    }
+    relations.push_back(relations.front());
+    relations.back().pop_back();
+    for (const ProjectionLimits& limits : kLimits) {
+      const std::vector<Projection> all =
+          projections(relations, schema.dependencies, limits);
+      ASSERT_EQ(all.size(), relations.size());
+      for (std::size_t r = 0; r < relations.size(); ++r) {
+        const Projection one =
+            projection(relations[r], schema.dependencies, limits);
+        EXPECT_EQ(all[r].complete, one.complete) << show(c.text);
+        EXPECT_EQ(by_ids(all[r].cover), by_ids(one.cover))
+            << show(c.text) << " relation " << r;
+      }
+      if (::testing::Test::HasFailure()) return;
+    }
+  }
 }
 
 // Relations of a few names whose closure runs along a chain of 100: the

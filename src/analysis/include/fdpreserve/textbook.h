@@ -75,6 +75,14 @@ Projection projection(const std::vector<AttributeId>& relation,
                       const DependencyList& dependencies,
                       const ProjectionLimits& limits = ProjectionLimits());
 
+// The projection() of each relation of `relations`, in their order, on
+// one index of the list: the relations whose closures are the same share
+// one cover of what can fire in them, made once.
+std::vector<Projection> projections(
+    const std::vector<std::vector<AttributeId>>& relations,
+    const DependencyList& dependencies,
+    const ProjectionLimits& limits = ProjectionLimits());
+
 // A dependency of one list that the other does not imply: the closure of
 // its left side under the other list (for an empty left side, what every
 // non-empty set reaches), and the names of its right side missing there.
