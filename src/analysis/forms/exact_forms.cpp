@@ -4,32 +4,19 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "analysis/closure/local_closure.h"
+#include "analysis/closure/part_closures.h"
+#include "fdpreserve/bit_mask.h"
 
 namespace fdpreserve::internal {
 
-namespace {
-
-// A part of R, bit i for local name i: R has at most 30 names.
-using Subset = std::uint32_t;
-
-}  // namespace
+// A part of R, bit i for local name i.
+using Subset = Part;
 
 RelationForms exact_forms(const LocalLists& l, const NormalFormLimits& limits) {
   const std::size_t w = l.width;
   const Subset all = static_cast<Subset>((std::uint64_t{1} << w) - 1);
   const std::size_t parts = std::size_t{1} << w;
-  std::vector<Subset> inside(parts, 0);  // closure(X) & R
-  Mask s(l.words);
-  LocalClosure closer(l.dependencies);
-  for (std::size_t x = 1; x < parts; ++x) {
-    std::size_t top = 0;
-    while ((x >> (top + 1)) != 0) ++top;
-    std::fill(s.begin(), s.end(), 0);
-    s[0] = static_cast<MaskWord>(x) | inside[x ^ (std::size_t{1} << top)];
-    closer.close(&s);
-    inside[x] = static_cast<Subset>(s[0]) & all;
-  }
+  const std::vector<Subset> inside = part_closures(w, l.dependencies);
   auto superkey = [&](std::size_t x) { return inside[x] == all; };
   std::vector<char> key(parts, 0), below_key(parts, 0);
   Subset prime = 0;
@@ -71,7 +58,7 @@ RelationForms exact_forms(const LocalLists& l, const NormalFormLimits& limits) {
     found[f] = &violation[f];
   };
   for (std::size_t size = 1; size <= w && found[2] == nullptr; ++size) {
-    // The parts of `size` names, ascending (Gosper's hack).
+    // The parts of `size` names, ascending.
     for (std::size_t x = (std::size_t{1} << size) - 1; x < parts;) {
       const Subset extra = inside[x] & ~static_cast<Subset>(x);
       if (extra != 0 && !superkey(x)) {
@@ -82,8 +69,7 @@ RelationForms exact_forms(const LocalLists& l, const NormalFormLimits& limits) {
           if (below_key[x]) record(2, NormalForm::kSecond, x, nonprime);
         }
       }
-      const std::size_t c = x & (~x + 1), r = x + c;
-      x = (((r ^ x) >> 2) / c) | r;
+      x = next_of_as_many_bits(x);
     }
   }
   forms.form = found[0] == nullptr   ? NormalForm::kBoyceCodd

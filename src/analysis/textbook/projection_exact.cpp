@@ -6,48 +6,11 @@
 #include <cstdint>
 
 #include "analysis/closure/local_closure.h"
+#include "analysis/closure/part_closures.h"
 #include "analysis/closure/word_closure.h"
 #include "fdpreserve/bit_mask.h"
 
 namespace fdpreserve::internal {
-
-namespace {
-
-// A part of R, bit i for R's name i.
-using Part = std::uint32_t;
-
-// The closure inside R of every part, under `cover`, whose names are local
-// numbers (R's first).
-std::vector<Part> closures_inside(std::size_t width,
-                                  const LocalDependencies& cover) {
-  const std::size_t parts = std::size_t{1} << width;
-  const auto all = static_cast<Part>(parts - 1);
-  std::vector<Part> inside(parts, 0);
-  LocalClosure closer(cover);
-  Mask set(std::max<std::size_t>(1, mask_words(cover.names())));
-  for (std::size_t p = 1; p < parts; ++p) {
-    const auto x = static_cast<Part>(p);
-    Part seed = x;
-    bool found = false;
-    for (Part rest = x; rest != 0 && !found; rest &= rest - 1) {
-      const Part b = rest & (~rest + 1);
-      const Part below = inside[x ^ b];
-      if ((below & b) != 0) {
-        inside[x] = below;  // x lies in the closure of x less b
-        found = true;
-      }
-      seed |= below;
-    }
-    if (found) continue;
-    std::fill(set.begin(), set.end(), 0);
-    set[0] = seed;
-    closer.close(&set);
-    inside[x] = static_cast<Part>(set[0]) & all;
-  }
-  return inside;
-}
-
-}  // namespace
 
 PairList exact_projection(const std::vector<AttributeId>& relation,
                           const std::vector<AttributeId>& reach,
@@ -76,14 +39,14 @@ PairList exact_projection(const std::vector<AttributeId>& relation,
     local_cover.end_dependency();
   }
   local_cover.index_uses();
-  const std::vector<Part> inside = closures_inside(width, local_cover);
+  const std::vector<Part> inside = part_closures(width, local_cover);
 
   const std::size_t parts = std::size_t{1} << width;
   WordClosure found;
   PairList out;
   std::vector<AttributeId> left;
   for (std::size_t size = 1; size <= width; ++size) {
-    // The parts of `size` names, ascending (Gosper's hack).
+    // The parts of `size` names, ascending.
     for (std::size_t p = (std::size_t{1} << size) - 1; p < parts;) {
       const auto x = static_cast<Part>(p);
       const Part closed = inside[x];
@@ -102,8 +65,7 @@ PairList exact_projection(const std::vector<AttributeId>& relation,
           });
         }
       }
-      const std::size_t c = p & (~p + 1), r = p + c;
-      p = (((r ^ p) >> 2) / c) | r;
+      p = next_of_as_many_bits(p);
     }
   }
   return out;

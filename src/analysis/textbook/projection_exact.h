@@ -19,13 +19,14 @@
 #include <cstddef>
 #include <vector>
 
+#include "analysis/closure/part_closures.h"
 #include "analysis/textbook/cover_pairs.h"
 #include "fdpreserve/schema.h"
 
 namespace fdpreserve::internal {
 
 // The widest R closed part by part.
-constexpr std::size_t kWidestExact = 30;
+constexpr std::size_t kWidestExact = kWidestParts;
 
 // The pairs of R = `relation` (sorted ids, at most kWidestExact), all
 // with source 0, from `cover`: pairs with the closures, inside `reach`

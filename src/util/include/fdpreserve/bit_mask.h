@@ -100,6 +100,14 @@ void for_each_bit(MaskWord word, std::size_t index, Visit visit) {
   for (; word != 0; word &= word - 1) visit(lowest_bit(word, index));
 }
 
+// The next word above the non-zero `word` with as many set bits, so that
+// from (1 << k) - 1 every word of k bits comes in ascending order.
+inline std::size_t next_of_as_many_bits(std::size_t word) {
+  const std::size_t low = word & (~word + 1);
+  const std::size_t carried = word + low;
+  return (((carried ^ word) >> 2) / low) | carried;
+}
+
 }  // namespace fdpreserve
 
 #endif  // FDPRESERVE_BIT_MASK_H_
