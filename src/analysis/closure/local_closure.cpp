@@ -84,7 +84,8 @@ void LocalClosure::fire(std::uint32_t k, Mask* set) {
 
 bool LocalClosure::reaches(const std::vector<std::uint32_t>& seed,
                            const std::vector<std::uint32_t>& names,
-                           const std::vector<std::uint8_t>& off) {
+                           const std::vector<std::uint8_t>& off,
+                           const std::vector<std::uint32_t>* heights) {
   if (held_.empty()) {
     held_.assign(d_.names_, 0);
     wanted_.assign(d_.names_, 0);
@@ -94,11 +95,14 @@ bool LocalClosure::reaches(const std::vector<std::uint32_t>& seed,
   next_stamp(&stamp_, {&held_, &wanted_, &met_});
   queue_.clear();
   missing_ = 0;
+  std::uint32_t floor = 0xFFFFFFFFu;
   for (std::uint32_t a : names) {
+    if (heights != nullptr) floor = std::min(floor, (*heights)[a]);
     if (wanted_[a] == stamp_) continue;
     wanted_[a] = stamp_;
     ++missing_;
   }
+  if (heights == nullptr) floor = 0;
   work += names.size() + seed.size();
   if (missing_ == 0) return true;
   if (seed.empty()) return false;
@@ -110,6 +114,7 @@ bool LocalClosure::reaches(const std::vector<std::uint32_t>& seed,
   }
   for (std::size_t head = 0; head < queue_.size(); ++head) {
     const std::uint32_t a = queue_[head];
+    if (floor != 0 && (*heights)[a] < floor) continue;
     for (std::uint32_t u = d_.use_starts_[a]; u < d_.use_starts_[a + 1]; ++u) {
       ++work;
       const std::uint32_t k = d_.uses_[u];

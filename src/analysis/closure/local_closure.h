@@ -71,10 +71,15 @@ class LocalClosure {
   // what it walks: the dependencies it never meets cost nothing, so that
   // it suits many dependencies and many questions. reached() then lists
   // the names it reached, the seed's first: the whole closure when the
-  // answer is false.
+  // answer is false and `heights` is null. With `heights`, one number a
+  // name such that a name can lead to another only when its number is at
+  // least the other's, it does not follow the names whose number is below
+  // every name asked: they lead to none of them. reached() then lists them
+  // but not what they lead to.
   bool reaches(const std::vector<std::uint32_t>& seed,
                const std::vector<std::uint32_t>& names,
-               const std::vector<std::uint8_t>& off);
+               const std::vector<std::uint8_t>& off,
+               const std::vector<std::uint32_t>* heights = nullptr);
   const std::vector<std::uint32_t>& reached() const { return queue_; }
 
   std::size_t work = 0;

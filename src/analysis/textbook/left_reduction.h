@@ -8,7 +8,7 @@
 // comes from follows from it: the list's closures stay. Pairs of one left
 // side are cut together, one closure for all those still on the same
 // remainder, so that a list of many pairs of few left sides costs few
-// closures.
+// closures; a long left side of few pairs is cut in halves instead.
 #ifndef FDPRESERVE_ANALYSIS_TEXTBOOK_LEFT_REDUCTION_H_
 #define FDPRESERVE_ANALYSIS_TEXTBOOK_LEFT_REDUCTION_H_
 
@@ -17,9 +17,15 @@
 
 namespace fdpreserve::internal {
 
+// How a left side is cut: every name tried for all pairs of the left side
+// at once, one closure a name; or each pair's names in halves, with a
+// closure that grows and is taken back (see undo_closure.h), for long left
+// sides of few pairs; or whichever costs less. The cuts are the same.
+enum class LeftCut { kCheaper, kByName, kInHalves };
+
 // `pairs`, each with its left side cut, in their order.
 PairList reduced_lefts(const PairList& pairs, ListClosures* closures,
-                       bool to_empty);
+                       bool to_empty, LeftCut how = LeftCut::kCheaper);
 
 }  // namespace fdpreserve::internal
 

@@ -4,7 +4,12 @@
 // Ids are their own local numbers of a closure by counting (see
 // local_closure.h), and `fresh`, an id past every id of the pairs, is the
 // seed of an empty left side: what a pair of empty left side gives is
-// what every non-empty set reaches. Each question costs what it walks.
+// what every non-empty set reaches. Each question costs what it walks,
+// and walks only what can lead to the names asked: a name that no pair
+// still in gives is answered at once, and the closure does not follow the
+// names that lead to none of those asked (by the heights of the graph of
+// the pairs, from each left name to the right name: a name can lead to
+// another only if its height is at least the other's).
 #ifndef FDPRESERVE_ANALYSIS_TEXTBOOK_PAIR_CLOSURES_H_
 #define FDPRESERVE_ANALYSIS_TEXTBOOK_PAIR_CLOSURES_H_
 
@@ -31,20 +36,34 @@ class PairClosures {
   bool give(AttributeSet left, AttributeId name) {
     return give(left, {&name, &name + 1});
   }
-  // Once give() has answered false: all that the pairs give that left
-  // side, sorted.
-  std::vector<AttributeId> given() const;
+  // Everything the pairs not marked in off() give the single name `a`,
+  // `a` first, in no order after it.
+  const std::vector<std::uint32_t>& closure_of(AttributeId a);
 
   // Per pair, non-zero for a pair left out; all in at first.
   std::vector<std::uint8_t>& off() { return off_; }
 
  private:
+  // True when a pair not left out gives `a`.
+  bool given_by_some(AttributeId a) const;
+
   AttributeId fresh_;
   LocalDependencies local_;
   LocalClosure closer_;
   std::vector<std::uint8_t> off_;
   std::vector<std::uint32_t> seed_, names_;
+  std::vector<std::uint32_t> heights_;
+  // The pairs that give each name: givers_[giver_starts_[a], [a + 1]).
+  std::vector<std::uint32_t> giver_starts_, givers_;
 };
+
+// The heights of the names 0 to `fresh` in the graph of `pairs`, an edge
+// from each name of a left side (from `fresh` for an empty one) to the
+// right name: 0 for a name that leads to no other part, else one more than
+// the highest part it leads to, the names of a strongly connected part
+// alike.
+std::vector<std::uint32_t> pair_heights(const PairList& pairs,
+                                        AttributeId fresh);
 
 }  // namespace fdpreserve::internal
 

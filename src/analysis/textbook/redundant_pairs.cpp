@@ -48,11 +48,8 @@ class KeptClosures {
   const MaskWord* single(AttributeId a) {
     MaskWord* closed = singles_.data() + std::size_t{a} * words_;
     if (taken_[a] != turn_) {
-      // No pair gives the fresh id: this takes the whole closure of a.
       std::fill(closed, closed + words_, 0);
-      closures_->give({&a, &a + 1}, fresh_);
-      for (AttributeId b : closures_->given()) mask_set(closed, b);
-      mask_set(closed, a);
+      for (AttributeId b : closures_->closure_of(a)) mask_set(closed, b);
       taken_[a] = turn_;
     }
     return closed;
