@@ -38,32 +38,35 @@ class DirectRights {
           return dependency_at(list, i).left;
         })) {}
 
-  // Drops from *names (sorted) those in `left` or given to it directly.
-  void drop_given(AttributeSet left, std::vector<AttributeId>* names) const {
-    auto in = [](AttributeSet set, AttributeId a) {
-      return std::binary_search(set.begin(), set.end(), a);
-    };
+  // Drops from *names (sorted) those in `left` or given to it directly:
+  // the right sides of that left side's dependencies are merged once, so
+  // that many names of one left side given by many dependencies cost
+  // their count, not its square.
+  void drop_given(AttributeSet left, std::vector<AttributeId>* names) {
+    rights_.clear();
     const std::uint32_t g = lefts_.sets.find(left);
-    names->erase(
-        std::remove_if(names->begin(), names->end(),
-                       [&](AttributeId a) {
-                         if (in(left, a)) return true;
-                         if (g == SetTable::kNone) return false;
-                         for (std::uint32_t u = lefts_.starts[g];
-                              u < lefts_.starts[g + 1]; ++u) {
-                           if (in(dependency_at(list_, lefts_.members[u]).right,
-                                  a)) {
-                             return true;
-                           }
-                         }
-                         return false;
-                       }),
-        names->end());
+    if (g != SetTable::kNone) {
+      for (std::uint32_t u = lefts_.starts[g]; u < lefts_.starts[g + 1]; ++u) {
+        const AttributeSet right = dependency_at(list_, lefts_.members[u]).right;
+        rights_.insert(rights_.end(), right.begin(), right.end());
+      }
+      std::sort(rights_.begin(), rights_.end());
+    }
+    auto in = [](auto begin, auto end, AttributeId a) {
+      return std::binary_search(begin, end, a);
+    };
+    names->erase(std::remove_if(names->begin(), names->end(),
+                                [&](AttributeId a) {
+                                  return in(left.begin(), left.end(), a) ||
+                                         in(rights_.begin(), rights_.end(), a);
+                                }),
+                 names->end());
   }
 
  private:
   const DependencyList& list_;
   SetGroups lefts_;
+  std::vector<AttributeId> rights_;
 };
 
 // The dependencies of `list` that `other` (with its closures and direct
@@ -72,7 +75,7 @@ class DirectRights {
 // same left side, then of a closure that stops once it holds all their
 // right sides; only when it does not is the whole closure taken.
 std::vector<NotImplied> not_implied(const DependencyList& list,
-                                    const DirectRights& direct,
+                                    DirectRights* direct,
                                     ListClosures* other) {
   const SetGroups lefts =
       group_by_set(dependency_count(list),
@@ -91,7 +94,7 @@ std::vector<NotImplied> not_implied(const DependencyList& list,
     std::sort(names.begin(), names.end());
     names.erase(std::unique(names.begin(), names.end()), names.end());
     const AttributeSet left = lefts.sets.at(g);
-    direct.drop_given(left, &names);
+    direct->drop_given(left, &names);
     if (names.empty()) continue;
     other->reach(left, view(names), &in);
     if (std::all_of(in.begin(), in.end(), [](char c) { return c != 0; })) {
@@ -131,12 +134,12 @@ Equivalence compare_lists(const DependencyList& first,
   Equivalence result;
   {
     ListClosures under_second(second, names);
-    result.first_not_implied =
-        not_implied(first, DirectRights(second), &under_second);
+    DirectRights direct(second);
+    result.first_not_implied = not_implied(first, &direct, &under_second);
   }
   ListClosures under_first(first, names);
-  result.second_not_implied =
-      not_implied(second, DirectRights(first), &under_first);
+  DirectRights direct(first);
+  result.second_not_implied = not_implied(second, &direct, &under_first);
   return result;
 }
 

@@ -12,8 +12,9 @@ namespace {
 
 constexpr std::uint32_t kNoPart = 0xFFFFFFFFu;
 
-// The graph of the pairs for the search of its strong parts, each part's
-// height taken as it finishes: every part it leads to has finished then.
+// A graph, the successors of node u to[starts[u], [u + 1]), for the search
+// of its strong parts, each part's height taken as it finishes: every
+// part it leads to has finished then.
 struct HeightWalker {
   const std::vector<std::uint32_t>& starts;
   const std::vector<std::uint32_t>& to;
@@ -44,25 +45,13 @@ struct HeightWalker {
   }
 };
 
-}  // namespace
-
-std::vector<std::uint32_t> pair_heights(const PairList& pairs,
-                                        AttributeId fresh) {
-  const std::size_t nodes = std::size_t{fresh} + 1;
-  std::vector<std::uint32_t> starts(nodes + 1, 0), to;
-  auto each_edge = [&](auto&& edge) {
-    for (std::size_t k = 0; k < pairs.size(); ++k) {
-      if (pairs.left(k).size() == 0) edge(fresh, pairs.right(k));
-      for (AttributeId a : pairs.left(k)) edge(a, pairs.right(k));
-    }
-  };
-  each_edge([&](AttributeId from, AttributeId) { ++starts[from + 1]; });
-  for (std::size_t i = 0; i < nodes; ++i) starts[i + 1] += starts[i];
-  to.resize(starts[nodes]);
-  std::vector<std::uint32_t> next(starts.begin(), starts.end() - 1);
-  each_edge([&](AttributeId from, AttributeId right) {
-    to[next[from]++] = right;
-  });
+// The heights of the nodes of that graph: 0 for a node that leads to no
+// other part, else one more than the highest part it leads to, the nodes
+// of one strong part alike.
+std::vector<std::uint32_t> graph_heights(
+    const std::vector<std::uint32_t>& starts,
+    const std::vector<std::uint32_t>& to) {
+  const std::size_t nodes = starts.size() - 1;
   std::vector<std::uint32_t> heights(nodes, 0);
   HeightWalker walker{starts, to, &heights, {}, 0};
   walker.part.assign(nodes, kNoPart);
@@ -71,32 +60,66 @@ std::vector<std::uint32_t> pair_heights(const PairList& pairs,
   return heights;
 }
 
+}  // namespace
+
 PairClosures::PairClosures(const PairList& pairs, AttributeId fresh)
-    : fresh_(fresh),
-      local_(std::size_t{fresh} + 1),
-      closer_(local_),
-      heights_(pair_heights(pairs, fresh)) {
-  giver_starts_.assign(std::size_t{fresh} + 2, 0);
+    : closer_(local_) {
   for (std::size_t k = 0; k < pairs.size(); ++k) {
-    for (AttributeId a : pairs.left(k)) local_.add_left(a);
-    local_.add_right(pairs.right(k));
+    for (AttributeId a : pairs.left(k)) ids_.push_back(a);
+    ids_.push_back(pairs.right(k));
+  }
+  std::sort(ids_.begin(), ids_.end());
+  ids_.erase(std::unique(ids_.begin(), ids_.end()), ids_.end());
+  fresh_ = static_cast<std::uint32_t>(ids_.size());
+  other_ = fresh_ + 1;
+  ids_.push_back(fresh);
+  const std::size_t names = std::size_t{other_} + 1;
+  local_ = LocalDependencies(names);
+  // The graph of the pairs, an edge from each left name (the fresh one
+  // for an empty left side) to the right name; and the givers of each.
+  std::vector<std::uint32_t> starts(names + 1, 0), to;
+  giver_starts_.assign(names + 1, 0);
+  std::vector<std::uint32_t> lefts, rights;
+  for (std::size_t k = 0; k < pairs.size(); ++k) {
+    const std::uint32_t right = local(pairs.right(k));
+    for (AttributeId a : pairs.left(k)) {
+      const std::uint32_t left = local(a);
+      local_.add_left(left);
+      ++starts[left + 1];
+    }
+    if (pairs.left(k).size() == 0) ++starts[fresh_ + 1];
+    local_.add_right(right);
     local_.end_dependency();
-    ++giver_starts_[pairs.right(k) + 1];
+    rights.push_back(right);
+    ++giver_starts_[right + 1];
   }
   local_.index_uses();
   off_.assign(pairs.size(), 0);
-  for (std::size_t a = 0; a + 1 < giver_starts_.size(); ++a) {
+  for (std::size_t a = 0; a < names; ++a) {
+    starts[a + 1] += starts[a];
     giver_starts_[a + 1] += giver_starts_[a];
   }
+  to.resize(starts[names]);
   givers_.resize(pairs.size());
-  std::vector<std::uint32_t> next(giver_starts_.begin(),
-                                  giver_starts_.end() - 1);
+  std::vector<std::uint32_t> edge(starts.begin(), starts.end() - 1);
+  std::vector<std::uint32_t> giver(giver_starts_.begin(),
+                                   giver_starts_.end() - 1);
   for (std::size_t k = 0; k < pairs.size(); ++k) {
-    givers_[next[pairs.right(k)]++] = static_cast<std::uint32_t>(k);
+    for (AttributeId a : pairs.left(k)) to[edge[local(a)]++] = rights[k];
+    if (pairs.left(k).size() == 0) to[edge[fresh_]++] = rights[k];
+    givers_[giver[rights[k]]++] = static_cast<std::uint32_t>(k);
   }
+  heights_ = graph_heights(starts, to);
 }
 
-bool PairClosures::given_by_some(AttributeId a) const {
+std::uint32_t PairClosures::local(AttributeId id) const {
+  const auto end = ids_.end() - 1;  // the fresh id is asked for by name
+  const auto at = std::lower_bound(ids_.begin(), end, id);
+  return at != end && *at == id ? static_cast<std::uint32_t>(at - ids_.begin())
+                                : other_;
+}
+
+bool PairClosures::given_by_some(std::uint32_t a) const {
   for (std::uint32_t g = giver_starts_[a]; g < giver_starts_[a + 1]; ++g) {
     if (off_[givers_[g]] == 0) return true;
   }
@@ -104,23 +127,32 @@ bool PairClosures::given_by_some(AttributeId a) const {
 }
 
 bool PairClosures::give(AttributeSet left, AttributeSet names) {
+  names_.clear();
   for (AttributeId a : names) {
-    if (!given_by_some(a) && !std::binary_search(left.begin(), left.end(), a)) {
-      return false;
-    }
+    if (std::binary_search(left.begin(), left.end(), a)) continue;
+    const std::uint32_t n = local(a);
+    if (n == other_ || !given_by_some(n)) return false;
+    names_.push_back(n);
   }
-  seed_.assign(left.begin(), left.end());
+  if (names_.empty()) return true;
+  seed_.clear();
+  for (AttributeId a : left) seed_.push_back(local(a));
   if (seed_.empty()) seed_.push_back(fresh_);
-  names_.assign(names.begin(), names.end());
   return closer_.reaches(seed_, names_, off_, &heights_);
 }
 
-const std::vector<std::uint32_t>& PairClosures::closure_of(AttributeId a) {
+const std::vector<AttributeId>& PairClosures::closure_of(AttributeId a) {
+  closed_.assign(1, a);
+  const std::uint32_t n = local(a);
+  if (n == other_) return closed_;
   // No pair gives the fresh id: asked for it, the closure takes all.
-  seed_.assign(1, a);
+  seed_.assign(1, n);
   names_.assign(1, fresh_);
   closer_.reaches(seed_, names_, off_);
-  return closer_.reached();
+  for (std::uint32_t b : closer_.reached()) {
+    if (b != n) closed_.push_back(ids_[b]);
+  }
+  return closed_;
 }
 
 }  // namespace fdpreserve::internal

@@ -1,8 +1,9 @@
 // pair_closures.h: closures under a list of pairs (see cover_pairs.h),
 // some of them left out, each stopping once it holds what is asked.
 //
-// Ids are their own local numbers of a closure by counting (see
-// local_closure.h), and `fresh`, an id past every id of the pairs, is the
+// The pairs' ids are numbered anew for a closure by counting (see
+// local_closure.h), so that a few pairs over ids in the millions cost
+// what the pairs hold; `fresh`, an id past every id of the pairs, is the
 // seed of an empty left side: what a pair of empty left side gives is
 // what every non-empty set reaches. Each question costs what it walks,
 // and walks only what can lead to the names asked: a name that no pair
@@ -36,34 +37,32 @@ class PairClosures {
   bool give(AttributeSet left, AttributeId name) {
     return give(left, {&name, &name + 1});
   }
-  // Everything the pairs not marked in off() give the single name `a`,
-  // `a` first, in no order after it.
-  const std::vector<std::uint32_t>& closure_of(AttributeId a);
+  // Everything the pairs not marked in off() give the single name `a`
+  // (below `fresh`), `a` first, in no order after it.
+  const std::vector<AttributeId>& closure_of(AttributeId a);
 
   // Per pair, non-zero for a pair left out; all in at first.
   std::vector<std::uint8_t>& off() { return off_; }
 
  private:
-  // True when a pair not left out gives `a`.
-  bool given_by_some(AttributeId a) const;
+  // The local number of `id`: its place in ids_, else other_.
+  std::uint32_t local(AttributeId id) const;
+  // True when a pair not left out gives the name of local number `a`.
+  bool given_by_some(std::uint32_t a) const;
 
-  AttributeId fresh_;
+  // Every id of the pairs, ascending, by local number; then the fresh
+  // one, and other_, which stands for every id no pair holds.
+  std::vector<AttributeId> ids_;
+  std::uint32_t fresh_, other_;
   LocalDependencies local_;
   LocalClosure closer_;
   std::vector<std::uint8_t> off_;
   std::vector<std::uint32_t> seed_, names_;
+  std::vector<AttributeId> closed_;
   std::vector<std::uint32_t> heights_;
   // The pairs that give each name: givers_[giver_starts_[a], [a + 1]).
   std::vector<std::uint32_t> giver_starts_, givers_;
 };
-
-// The heights of the names 0 to `fresh` in the graph of `pairs`, an edge
-// from each name of a left side (from `fresh` for an empty one) to the
-// right name: 0 for a name that leads to no other part, else one more than
-// the highest part it leads to, the names of a strongly connected part
-// alike.
-std::vector<std::uint32_t> pair_heights(const PairList& pairs,
-                                        AttributeId fresh);
 
 }  // namespace fdpreserve::internal
 
