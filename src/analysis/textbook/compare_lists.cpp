@@ -1,7 +1,6 @@
 // compare_lists.cpp: the door's comparison of two lists: each dependency
 // of one closed under the other, one closure for each distinct left side.
 #include <algorithm>
-#include <iterator>
 
 #include "analysis/textbook/list_closures.h"
 #include "analysis/textbook/set_table.h"
@@ -104,8 +103,13 @@ std::vector<NotImplied> not_implied(const DependencyList& list,
     for (std::uint32_t u = starts[g]; u < starts[g + 1]; ++u) {
       const AttributeSet right = dependency_at(list, members[u]).right;
       NotImplied n;
-      std::set_difference(right.begin(), right.end(), reached.begin(),
-                          reached.end(), std::back_inserter(n.missing));
+      // By search in what is reached: one left side of many dependencies
+      // costs their right sides, not the reach each time.
+      for (AttributeId a : right) {
+        if (!std::binary_search(reached.begin(), reached.end(), a)) {
+          n.missing.push_back(a);
+        }
+      }
       if (n.missing.empty()) continue;
       n.dependency = members[u];
       n.reached = reached;
