@@ -1,5 +1,5 @@
-// projection.cpp: the door's projection: a minimal cover of the
-// dependencies that can fire from the parts of the relation; then every
+// projection.cpp: a relation's projection from the pairs of the list's
+// minimal cover that can fire from its parts toward its names: every
 // part closed once when that fits the limits, or that cover itself when
 // it lies inside the relation, else what is certain of a few closures;
 // the pairs the others imply left out, each with a dependency of the list
@@ -7,7 +7,6 @@
 #include <algorithm>
 #include <tuple>
 
-#include "analysis/textbook/cover.h"
 #include "analysis/textbook/cover_pairs.h"
 #include "analysis/textbook/left_reduction.h"
 #include "analysis/textbook/list_closures.h"
@@ -90,22 +89,6 @@ std::vector<AttributeId> sorted_relation(std::vector<AttributeId> relation) {
   return relation;
 }
 
-PairList reach_cover(const DependencyList& list,
-                     const std::vector<AttributeId>& reach,
-                     ListClosures* closures) {
-  // Only the dependencies whose left side lies in the closure of R fire in
-  // the closure of a part of R: every one when that closure holds every id
-  // the closures take (all below the fresh one), with no scan of the list.
-  if (reach.size() == std::size_t{closures->fresh()}) {
-    return minimal_cover_pairs(list, nullptr, closures);
-  }
-  std::vector<char> taking(dependency_count(list));
-  for (std::size_t i = 0; i < taking.size(); ++i) {
-    taking[i] = static_cast<char>(inside(dependency_at(list, i).left, reach));
-  }
-  return minimal_cover_pairs(list, &taking, closures);
-}
-
 Projection projection_under(const std::vector<AttributeId>& r,
                             const std::vector<AttributeId>& reach,
                             const PairList& cover, ListClosures* closures,
@@ -137,24 +120,3 @@ Projection projection_under(const std::vector<AttributeId>& r,
 }
 
 }  // namespace fdpreserve::internal
-
-namespace fdpreserve {
-
-using internal::ListClosures;
-using internal::projection_under;
-using internal::reach_cover;
-using internal::sorted_relation;
-using internal::view;
-
-Projection projection(const std::vector<AttributeId>& relation,
-                      const DependencyList& dependencies,
-                      const ProjectionLimits& limits) {
-  const std::vector<AttributeId> r = sorted_relation(relation);
-  if (r.empty()) return Projection();
-  ListClosures closures(dependencies, std::size_t{r.back()} + 1);
-  const std::vector<AttributeId> reach = closures.gives(view(r));
-  return projection_under(r, reach, reach_cover(dependencies, reach, &closures),
-                          &closures, limits);
-}
-
-}  // namespace fdpreserve
