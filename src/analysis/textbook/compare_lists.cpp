@@ -46,7 +46,8 @@ class DirectRights {
     const std::uint32_t g = lefts_.sets.find(left);
     if (g != SetTable::kNone) {
       for (std::uint32_t u = lefts_.starts[g]; u < lefts_.starts[g + 1]; ++u) {
-        const AttributeSet right = dependency_at(list_, lefts_.members[u]).right;
+        const AttributeSet right =
+            dependency_at(list_, lefts_.members[u]).right;
         rights_.insert(rights_.end(), right.begin(), right.end());
       }
       std::sort(rights_.begin(), rights_.end());
@@ -74,8 +75,7 @@ class DirectRights {
 // same left side, then of a closure that stops once it holds all their
 // right sides; only when it does not is the whole closure taken.
 std::vector<NotImplied> not_implied(const DependencyList& list,
-                                    DirectRights* direct,
-                                    ListClosures* other) {
+                                    DirectRights* direct, ListClosures* other) {
   const SetGroups lefts =
       group_by_set(dependency_count(list),
                    [&](std::size_t i) { return dependency_at(list, i).left; });

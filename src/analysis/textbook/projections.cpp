@@ -27,7 +27,8 @@ class CoverCones {
         starts_(std::size_t{fresh} + 2, 0),
         seen_(std::size_t{fresh} + 1, 0),
         taken_(cover.size(), 0) {
-    for (std::size_t k = 0; k < cover.size(); ++k) ++starts_[cover.right(k) + 1];
+    for (std::size_t k = 0; k < cover.size(); ++k)
+      ++starts_[cover.right(k) + 1];
     for (std::size_t a = 0; a + 1 < starts_.size(); ++a) {
       starts_[a + 1] += starts_[a];
     }

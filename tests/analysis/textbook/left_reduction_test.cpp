@@ -10,10 +10,7 @@
 #include <vector>
 
 #include "analysis/closure/closure_internal.h"
-#include "analysis/textbook/cover_pairs.h"
-#include "analysis/textbook/left_reduction.h"
-#include "analysis/textbook/list_closures.h"
-#include "analysis/textbook/undo_closure.h"
+#include "analysis/textbook/textbook_internal.h"
 #include "textbook_cases.h"
 
 namespace fdpreserve::internal {

@@ -76,8 +76,8 @@ Projection projection(const std::vector<AttributeId>& relation,
                       const ProjectionLimits& limits = ProjectionLimits());
 
 // The projection() of each relation of `relations`, in their order, on
-// one index of the list: the relations whose closures are the same share
-// one cover of what can fire in them, made once.
+// one index of the list and one minimal cover of it, from which each
+// relation takes the pairs that lead to its names.
 std::vector<Projection> projections(
     const std::vector<std::vector<AttributeId>>& relations,
     const DependencyList& dependencies,
