@@ -49,6 +49,29 @@ PairList split_pairs(const DependencyList& list,
 // The distinct pairs of `pairs`, each from the first that is it.
 PairList distinct_pairs(const PairList& pairs);
 
+// The pairs that give each name: for `count` pairs, pair k giving
+// `right(k)`, a number below `names`, the pairs of name a are
+// pairs[starts[a]] to pairs[starts[a + 1] - 1], ascending.
+struct RightIndex {
+  std::vector<std::uint32_t> starts, pairs;
+};
+
+template <typename Right>
+RightIndex index_by_right(std::size_t count, std::size_t names, Right right) {
+  RightIndex index;
+  index.starts.assign(names + 1, 0);
+  for (std::size_t k = 0; k < count; ++k) ++index.starts[right(k) + 1];
+  for (std::size_t a = 0; a < names; ++a) {
+    index.starts[a + 1] += index.starts[a];
+  }
+  index.pairs.resize(count);
+  std::vector<std::uint32_t> next(index.starts.begin(), index.starts.end() - 1);
+  for (std::size_t k = 0; k < count; ++k) {
+    index.pairs[next[right(k)]++] = static_cast<std::uint32_t>(k);
+  }
+  return index;
+}
+
 }  // namespace fdpreserve::internal
 
 #endif  // FDPRESERVE_ANALYSIS_TEXTBOOK_COVER_PAIRS_H_

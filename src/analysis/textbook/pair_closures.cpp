@@ -75,39 +75,34 @@ PairClosures::PairClosures(const PairList& pairs, AttributeId fresh)
   ids_.push_back(fresh);
   const std::size_t names = std::size_t{other_} + 1;
   local_ = LocalDependencies(names);
-  // The graph of the pairs, an edge from each left name (the fresh one
-  // for an empty left side) to the right name; and the givers of each.
-  std::vector<std::uint32_t> starts(names + 1, 0), to;
-  giver_starts_.assign(names + 1, 0);
+  // The pairs in local numbers, the left sides back to back, and the graph
+  // of the pairs: an edge from each left name (the fresh one for an empty
+  // left side) to the right name.
   std::vector<std::uint32_t> lefts, rights;
+  std::vector<std::uint32_t> starts(names + 1, 0), to;
   for (std::size_t k = 0; k < pairs.size(); ++k) {
-    const std::uint32_t right = local(pairs.right(k));
     for (AttributeId a : pairs.left(k)) {
-      const std::uint32_t left = local(a);
-      local_.add_left(left);
-      ++starts[left + 1];
+      lefts.push_back(local(a));
+      local_.add_left(lefts.back());
+      ++starts[lefts.back() + 1];
     }
     if (pairs.left(k).size() == 0) ++starts[fresh_ + 1];
-    local_.add_right(right);
+    rights.push_back(local(pairs.right(k)));
+    local_.add_right(rights.back());
     local_.end_dependency();
-    rights.push_back(right);
-    ++giver_starts_[right + 1];
   }
   local_.index_uses();
   off_.assign(pairs.size(), 0);
-  for (std::size_t a = 0; a < names; ++a) {
-    starts[a + 1] += starts[a];
-    giver_starts_[a + 1] += giver_starts_[a];
-  }
+  givers_ = index_by_right(pairs.size(), names,
+                           [&](std::size_t k) { return rights[k]; });
+  for (std::size_t a = 0; a < names; ++a) starts[a + 1] += starts[a];
   to.resize(starts[names]);
-  givers_.resize(pairs.size());
   std::vector<std::uint32_t> edge(starts.begin(), starts.end() - 1);
-  std::vector<std::uint32_t> giver(giver_starts_.begin(),
-                                   giver_starts_.end() - 1);
+  const std::uint32_t* left = lefts.data();
   for (std::size_t k = 0; k < pairs.size(); ++k) {
-    for (AttributeId a : pairs.left(k)) to[edge[local(a)]++] = rights[k];
-    if (pairs.left(k).size() == 0) to[edge[fresh_]++] = rights[k];
-    givers_[giver[rights[k]]++] = static_cast<std::uint32_t>(k);
+    const std::size_t size = pairs.left(k).size();
+    for (std::size_t i = 0; i < size; ++i) to[edge[*left++]++] = rights[k];
+    if (size == 0) to[edge[fresh_]++] = rights[k];
   }
   heights_ = graph_heights(starts, to);
 }
@@ -120,8 +115,8 @@ std::uint32_t PairClosures::local(AttributeId id) const {
 }
 
 bool PairClosures::given_by_some(std::uint32_t a) const {
-  for (std::uint32_t g = giver_starts_[a]; g < giver_starts_[a + 1]; ++g) {
-    if (off_[givers_[g]] == 0) return true;
+  for (std::uint32_t g = givers_.starts[a]; g < givers_.starts[a + 1]; ++g) {
+    if (off_[givers_.pairs[g]] == 0) return true;
   }
   return false;
 }

@@ -60,8 +60,8 @@ class PairClosures {
   std::vector<std::uint32_t> seed_, names_;
   std::vector<AttributeId> closed_;
   std::vector<std::uint32_t> heights_;
-  // The pairs that give each name: givers_[giver_starts_[a], [a + 1]).
-  std::vector<std::uint32_t> giver_starts_, givers_;
+  // The pairs that give each name, by local number.
+  RightIndex givers_;
 };
 
 }  // namespace fdpreserve::internal

@@ -19,25 +19,14 @@ namespace fdpreserve::internal {
 
 namespace {
 
-// A cover with, for each name, the pairs whose right side it is.
+// A cover with, for each name, the pairs that give it.
 class CoverCones {
  public:
   CoverCones(const PairList& cover, AttributeId fresh)
       : cover_(cover),
-        starts_(std::size_t{fresh} + 2, 0),
-        seen_(std::size_t{fresh} + 1, 0),
-        taken_(cover.size(), 0) {
-    for (std::size_t k = 0; k < cover.size(); ++k)
-      ++starts_[cover.right(k) + 1];
-    for (std::size_t a = 0; a + 1 < starts_.size(); ++a) {
-      starts_[a + 1] += starts_[a];
-    }
-    givers_.resize(cover.size());
-    std::vector<std::uint32_t> next(starts_.begin(), starts_.end() - 1);
-    for (std::size_t k = 0; k < cover.size(); ++k) {
-      givers_[next[cover.right(k)]++] = static_cast<std::uint32_t>(k);
-    }
-  }
+        givers_(index_by_right(cover.size(), std::size_t{fresh} + 1,
+                               [&](std::size_t k) { return cover.right(k); })),
+        seen_(std::size_t{fresh} + 1, 0) {}
 
   // The pairs of the cover that fire toward a name of `relation` (sorted
   // ids, not empty) in the closure of a part of it: back from its names,
@@ -47,16 +36,16 @@ class CoverCones {
   // what they reach from the relation, the relation's names among it.
   PairList cone(const std::vector<AttributeId>& relation,
                 std::vector<AttributeId>* reach) {
-    next_stamp(&stamp_, {&seen_, &taken_});
+    next_stamp(&stamp_, {&seen_});
     queue_.clear();
     picked_.clear();
     for (AttributeId a : relation) see(a);
     for (std::size_t head = 0; head < queue_.size(); ++head) {
       const AttributeId a = queue_[head];
-      for (std::uint32_t g = starts_[a]; g < starts_[a + 1]; ++g) {
-        const std::uint32_t k = givers_[g];
-        if (taken_[k] == stamp_) continue;
-        taken_[k] = stamp_;
+      // Each pair gives one name, so it is met once.
+      for (std::uint32_t g = givers_.starts[a]; g < givers_.starts[a + 1];
+           ++g) {
+        const std::uint32_t k = givers_.pairs[g];
         picked_.push_back(k);
         for (AttributeId b : cover_.left(k)) see(b);
       }
@@ -78,6 +67,9 @@ class CoverCones {
 
   // The closure of `relation` under the picked pairs, by counting: what it
   // reaches in *reach (sorted), the pairs that fired in fired_ (sorted).
+  // Its own loop rather than a PairClosures: numbering the picked pairs
+  // anew and indexing them for questions cost three times as much here,
+  // where each of thousands of components is closed once.
   void close_picked(const std::vector<AttributeId>& relation,
                     std::vector<AttributeId>* reach) {
     std::sort(picked_.begin(), picked_.end());
@@ -90,7 +82,7 @@ class CoverCones {
       for (AttributeId b : left) uses_.push_back({b, p});
     }
     std::sort(uses_.begin(), uses_.end());
-    next_stamp(&stamp_, {&seen_, &taken_});
+    next_stamp(&stamp_, {&seen_});
     reach->clear();
     fired_.clear();
     auto hold = [&](AttributeId a) {
@@ -120,9 +112,9 @@ class CoverCones {
   }
 
   const PairList& cover_;
-  std::vector<std::uint32_t> starts_, givers_;
+  RightIndex givers_;
   std::uint32_t stamp_ = 0;
-  std::vector<std::uint32_t> seen_, taken_;
+  std::vector<std::uint32_t> seen_;
   std::vector<AttributeId> queue_;
   std::vector<std::uint32_t> picked_, fired_, counters_;
   std::vector<std::pair<AttributeId, std::uint32_t>> uses_;
