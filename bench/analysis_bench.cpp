@@ -3,8 +3,6 @@
 // on small chains.
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -79,24 +77,7 @@ BENCHMARK(BM_ReferenceChain)->Arg(10)->Arg(20)->Unit(benchmark::kMillisecond);
 // `text` with its component lines and its dependency lines shuffled, each
 // section in itself, with a fixed seed.
 std::string shuffled(const std::string& text) {
-  std::vector<std::string> sections[2];
-  std::size_t section = 0;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (section == 0 && line.empty()) {
-      section = 1;
-      continue;
-    }
-    sections[section].push_back(line);
-  }
-  std::mt19937_64 rng(20261220);
-  std::string out;
-  for (std::size_t s = 0; s < 2; ++s) {
-    std::shuffle(sections[s].begin(), sections[s].end(), rng);
-    for (const std::string& line : sections[s]) out += line + "\n";
-    if (s == 0) out += "\n";
-  }
-  return out;
+  return shuffled_lines(text, 20261220, true);
 }
 
 // The chase of many components drawn near each other, at a tenth of the

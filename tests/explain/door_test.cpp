@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "fdpreserve/explain.h"
+#include "support/example_inputs.h"
 #include "support/process_harness.h"
 #include "support/temp_dir.h"
 
@@ -18,16 +19,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::vector<fs::path> inputs() {
-  std::vector<fs::path> paths;
-  for (const char* dir : {FDPRESERVE_EXAMPLES, FDPRESERVE_FIXTURES}) {
-    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
-      if (e.path().extension() == ".txt") paths.push_back(e.path());
-    }
-  }
-  return paths;
-}
 
 class ExplainBytes : public ProcessTest {};
 
@@ -42,7 +33,7 @@ TEST_F(ExplainBytes, WriteWhatTheProgramWrites) {
       {{"--json", "--normal-forms"}, false, true, false, true},
       {{"--normal-forms"}, false, false, false, true},
   };
-  const std::vector<fs::path> files = inputs();
+  const std::vector<fs::path> files = example_inputs();
   ASSERT_GT(files.size(), 8u);
   for (const fs::path& file : files) {
     const std::string bytes = read_file(file);

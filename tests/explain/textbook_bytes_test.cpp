@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "fdpreserve/explain.h"
+#include "support/example_inputs.h"
 #include "support/process_harness.h"
 #include "support/temp_dir.h"
 #include "support/test_support.h"
@@ -24,17 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using nlohmann::json;
-
-std::vector<fs::path> inputs() {
-  std::vector<fs::path> paths;
-  for (const char* dir : {FDPRESERVE_EXAMPLES, FDPRESERVE_FIXTURES}) {
-    for (const fs::directory_entry& e : fs::directory_iterator(dir)) {
-      if (e.path().extension() == ".txt") paths.push_back(e.path());
-    }
-  }
-  std::sort(paths.begin(), paths.end());
-  return paths;
-}
 
 // Texts of the summary are JSON strings, the program's are bytes: they are
 // compared where the two are the same, on inputs of ASCII alone.
@@ -65,7 +55,7 @@ std::vector<std::string> fields_of(const std::string& line) {
 class TextbookBytes : public ProcessTest {};
 
 TEST_F(TextbookBytes, ClosureCoverAndProjectionsAreTheProgramsOwn) {
-  for (const fs::path& file : inputs()) {
+  for (const fs::path& file : example_inputs()) {
     const std::string name = file.filename().string();
     const std::string bytes = read_file(file);
     ExplainOptions options;
@@ -186,7 +176,7 @@ TEST(TextbookBytesSummary, CutsItsListsAndAnswersOnlyWhatIsAsked) {
 }
 
 TEST_F(TextbookBytes, ComparisonIsTheProgramsOwn) {
-  const std::vector<fs::path> files = inputs();
+  const std::vector<fs::path> files = example_inputs();
   for (std::size_t i = 0; i < files.size(); ++i) {
     // Each file beside itself and beside the next one.
     for (const fs::path& other : {files[i], files[(i + 1) % files.size()]}) {
@@ -258,7 +248,8 @@ TEST_F(TextbookBytes, CounterexamplesAreTheColumnsTheTextShows) {
   wide += "C\n\nA->B\nA->C\n";
   for (int i = 0; i < 14; ++i) wide += "C->N" + std::to_string(i) + "\n";
   std::vector<std::string> cases = {wide};
-  for (const fs::path& file : inputs()) cases.push_back(read_file(file));
+  for (const fs::path& file : example_inputs())
+    cases.push_back(read_file(file));
   for (const std::string& bytes : cases) {
     ExplainOptions options;
     options.json = true;

@@ -262,23 +262,7 @@ TEST(CompareLists, ListsOverIdsInTheThousands) {
 }
 
 SchemaInput read_shuffled(const std::string& text, std::uint64_t seed) {
-  std::vector<std::string> lines[2];
-  std::size_t section = 0;
-  std::istringstream in(text);
-  for (std::string line; std::getline(in, line);) {
-    if (section == 0 && line.empty()) {
-      section = 1;
-      continue;
-    }
-    lines[section].push_back(line);
-  }
-  std::mt19937_64 rng(seed);
-  std::shuffle(lines[1].begin(), lines[1].end(), rng);
-  std::string out;
-  for (const std::string& line : lines[0]) out += line + "\n";
-  out += "\n";
-  for (const std::string& line : lines[1]) out += line + "\n";
-  return read_text(out);
+  return read_text(shuffled_lines(text, seed, false));
 }
 
 // Past what the reference can go through: lists of thousands over 100

@@ -13,6 +13,7 @@
 #define FDPRESERVE_TESTS_SHAPES_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <random>
 #include <string>
 
@@ -169,6 +170,13 @@ std::string near_components_workload(int components, int names,
 // oddities.cpp: empty_lines_workload(n): one component and n empty
 // dependency lines.
 std::string empty_lines_workload(long n);
+
+// shuffled.cpp: shuffled_lines(text, seed, components): the input `text`
+// with its dependency lines (and its component lines too, when
+// `components`) in an order drawn from `seed`, each section in itself,
+// every line ending in a newline.
+std::string shuffled_lines(const std::string& text, std::uint64_t seed,
+                           bool components);
 
 }  // namespace fdpreserve::internal
 
