@@ -11,9 +11,11 @@ MIB = 1024 * 1024
 GNU_TIME = "/usr/bin/time"
 
 
-def run(cmd, scratch, output=None):
+def run(cmd, scratch, output=None, limit=None):
     """Runs cmd, its standard output into the file `output` when given;
-    returns (wall seconds, peak RSS in bytes, exit status).
+    returns (wall seconds, peak RSS in bytes, exit status). With `limit`,
+    a run still going after that many seconds is stopped by timeout(1),
+    and its status is 124.
 
     The peak RSS comes from GNU time, which forks from a small process: a
     child forked from this Python process would count Python's own pages
@@ -22,6 +24,8 @@ def run(cmd, scratch, output=None):
     rss_file = os.path.join(scratch, "rss")
     out = open(output, "wb") if output else subprocess.DEVNULL
     start = time.perf_counter()
+    if limit is not None:
+        cmd = ["timeout", str(limit)] + cmd
     status = subprocess.call([GNU_TIME, "-f", "%M", "-o", rss_file] + cmd,
                              stdout=out, stderr=subprocess.DEVNULL)
     elapsed = time.perf_counter() - start

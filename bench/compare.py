@@ -9,6 +9,7 @@ stated in.
     bench/compare.py [--build build] [--runs 5] [--reference-runs 3]
                      [--baseline OTHER_BUILD] [--shuffle] [--shapes A,B]
                      [--skip-shapes] [--skip-companion] [--textbook]
+                     [--textbook-shapes]
 
 With --baseline, the tool and the full count of another build (an earlier
 commit, say) run beside this build's on every workload, in the same rounds,
@@ -19,7 +20,8 @@ the order in which a generator writes its lines. With --textbook, only the
 companion's textbook modes run (--closure, --cover, --project,
 --counterexamples, --equivalent), each against the plain companion on the
 profile workload at 10^4, 10^5 and 10^6 dependencies, as written and
-shuffled.
+shuffled, then on the hostile shapes; with --textbook-shapes, only on
+those shapes (--shapes picks some).
 """
 import argparse
 import os
@@ -29,6 +31,7 @@ import sys
 import tempfile
 
 from bench_runs import GNU_TIME, MIB, ORDERS, run, shuffle_lines
+from compare_textbook import run_shapes as run_textbook_shapes
 from compare_textbook import run_textbook
 
 
@@ -48,15 +51,21 @@ def main():
                         "comma-separated")
     parser.add_argument("--shuffle", action="store_true",
                         help="every input with its lines in a random order")
+    parser.add_argument("--textbook-shapes", action="store_true",
+                        help="only the companion's textbook modes on the "
+                        "hostile shapes against the plain companion")
     parser.add_argument("--textbook", action="store_true",
                         help="only the companion's textbook modes against "
                         "the plain companion")
     args = parser.parse_args()
     if not os.access(GNU_TIME, os.X_OK):
         sys.exit("needs GNU time at /usr/bin/time (Debian package 'time')")
-    if args.textbook:
+    if args.textbook or args.textbook_shapes:
         with tempfile.TemporaryDirectory(prefix="fdpreserve-bench-") as tmp:
-            run_textbook(args, tmp)
+            if args.textbook:
+                run_textbook(args, tmp)
+            else:
+                run_textbook_shapes(args, tmp)
         return
 
     tool = os.path.join(args.build, "fdpreserve")

@@ -2,7 +2,8 @@
 compare.py --textbook: each mode on the profile workload at 10^4, 10^5
 and 10^6 dependencies, as written and shuffled; then the counterexamples
 on a workload that loses dependencies, against copying their own output
-(the profile loses none, so it shows them no cost)."""
+(the profile loses none, so it shows them no cost); then each mode on the
+hostile shapes, against the plain companion on the same input."""
 import os
 import statistics
 import subprocess
@@ -129,3 +130,89 @@ def run_textbook(args, tmp):
                       f"{med[name]:9.4f} {med[name] / med['plain']:8.2f} "
                       f"{peaks[name] / MIB:8.1f}M", flush=True)
     run_lost(args, tmp)
+    run_shapes(args, tmp)
+
+
+# The hostile shapes for the textbook modes: name, generator arguments for
+# a size, the size. Each runs at a tenth of the size and at the size.
+TEXTBOOK_SHAPES = [
+    ("hub", lambda n: ["hub", str(n)], 20000),
+    ("star", lambda n: ["star", str(n)], 40000),
+    ("dag", lambda n: ["dag", str(n), str(n)], 20000),
+    ("long-chain", lambda n: ["long-chain", str(n)], 16000),
+    ("jumps", lambda n: ["jumps", str(n), "100000"], 16000),
+    ("grid", lambda n: ["grid", str(n)], 120),
+    ("far-chain", lambda n: ["far-chain", str(n), "17000"], 2950),
+    ("tree", lambda n: ["tree", str(n)], 200000),
+    ("long-left", lambda n: ["long-left", str(n)], 250),
+    ("wide", lambda n: ["wide", str(n)], 80000),
+    ("chain", lambda n: ["chain", str(n)], 2000),
+]
+SHAPE_FACTORS = [0.1, 1]
+# Seconds after which a run is stopped; the mode's other runs are skipped.
+SHAPE_LIMIT = 60
+
+
+def run_shapes(args, tmp):
+    """Prints each textbook mode on each hostile shape, as written and
+    shuffled, against the plain companion on the same input: the median
+    time of --shape-runs runs, the ratio, and the peak RSS; a mode that
+    passes SHAPE_LIMIT seconds is shown as stopped."""
+    explain = os.path.join(args.build, "fdpreserve-explain")
+    generate = os.path.join(args.build, "bench", "fdpreserve_workload")
+    print()
+    print(f"{'shape':<11} {'size':>7} {'order':<8} {'input':>8} "
+          f"{'mode':<22} {'median s':>9} {'/ plain':>8} {'peak RSS':>9}")
+    chosen = set(args.shapes.split(",")) if args.shapes else None
+    for name, gen, size in TEXTBOOK_SHAPES:
+        if chosen is not None and name not in chosen:
+            continue
+        for factor in SHAPE_FACTORS:
+            n = max(int(size * factor), 2)
+            for order in ORDERS:
+                path = os.path.join(tmp, f"textbook-{name}-{n}.txt")
+                with open(path, "wb") as f:
+                    subprocess.run([generate] + gen(n), stdout=f, check=True)
+                if order == "shuffled":
+                    shuffle_lines(path)
+                copies = {"SHUFFLED": os.path.join(tmp, "shape-shuffled.txt"),
+                          "CHANGED": os.path.join(tmp, "shape-changed.txt")}
+                with open(path, "rb") as f, open(copies["SHUFFLED"], "wb") as g:
+                    g.write(f.read())
+                shuffle_lines(copies["SHUFFLED"], seed=n)
+                changed_copy(path, copies["CHANGED"])
+                # The closure of the first component's first two names.
+                with open(path, "rb") as f:
+                    first = f.readline().rstrip(b"\n").split(b",")[:2]
+                copies["col_0,col_1"] = b",".join(first).decode("latin-1")
+                size_m = os.path.getsize(path) / MIB
+                plain = None
+                for mode, options in TEXTBOOK_MODES:
+                    cmd = ([explain] + [copies.get(o, o) for o in options] +
+                           [path])
+                    times, peak, stopped = [], 0, False
+                    for _ in range(args.shape_runs):
+                        t, m, status = run(cmd, tmp,
+                                           os.path.join(tmp, "shape-out"),
+                                           SHAPE_LIMIT)
+                        if status == 124:
+                            stopped = True
+                            break
+                        if status not in (0, 1):
+                            sys.exit(f"fdpreserve-explain {mode} failed on "
+                                     f"{name} {n} {order} with status "
+                                     f"{status}")
+                        times.append(t)
+                        peak = max(peak, m)
+                    if stopped:
+                        print(f"{name:<11} {n:>7} {order:<8} {size_m:7.2f}M "
+                              f"{mode:<22} {'>' + str(SHAPE_LIMIT):>9} "
+                              f"{'':>8} {'':>9}", flush=True)
+                        continue
+                    med = statistics.median(times)
+                    if plain is None:
+                        plain = med
+                    print(f"{name:<11} {n:>7} {order:<8} {size_m:7.2f}M "
+                          f"{mode:<22} {med:9.4f} {med / plain:8.2f} "
+                          f"{peak / MIB:8.1f}M", flush=True)
+                os.remove(path)
