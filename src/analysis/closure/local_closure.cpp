@@ -95,14 +95,17 @@ bool LocalClosure::reaches(const std::vector<std::uint32_t>& seed,
   next_stamp(&stamp_, {&held_, &wanted_, &met_});
   queue_.clear();
   missing_ = 0;
-  std::uint32_t floor = 0xFFFFFFFFu;
   for (std::uint32_t a : names) {
-    if (heights != nullptr) floor = std::min(floor, (*heights)[a]);
     if (wanted_[a] == stamp_) continue;
     wanted_[a] = stamp_;
     ++missing_;
   }
-  if (heights == nullptr) floor = 0;
+  // Names below the lowest asked are not followed; with no heights, none.
+  std::uint32_t floor = 0;
+  if (heights != nullptr && !names.empty()) {
+    floor = (*heights)[names[0]];
+    for (std::uint32_t a : names) floor = std::min(floor, (*heights)[a]);
+  }
   work += names.size() + seed.size();
   if (missing_ == 0) return true;
   if (seed.empty()) return false;
