@@ -25,6 +25,19 @@ def changed_copy(path, out):
         f.write(b"\n".join(lines))
 
 
+def compared_copies(path, tmp, seed):
+    """Writes the two lists --equivalent compares the input at path with:
+    a copy shuffled from `seed`, and changed_copy(); returns the option
+    words that stand for them, SHUFFLED and CHANGED, with their paths."""
+    copies = {"SHUFFLED": os.path.join(tmp, "compared-shuffled.txt"),
+              "CHANGED": os.path.join(tmp, "compared-changed.txt")}
+    with open(path, "rb") as f, open(copies["SHUFFLED"], "wb") as g:
+        g.write(f.read())
+    shuffle_lines(copies["SHUFFLED"], seed=seed)
+    changed_copy(path, copies["CHANGED"])
+    return copies
+
+
 # The textbook modes: name, options (FILE is the copy for --equivalent).
 TEXTBOOK_MODES = [
     ("plain", []),
@@ -107,12 +120,7 @@ def run_textbook(args, tmp):
                                check=True)
             if order == "shuffled":
                 shuffle_lines(path)
-            copies = {"SHUFFLED": os.path.join(tmp, "textbook-shuffled.txt"),
-                      "CHANGED": os.path.join(tmp, "textbook-changed.txt")}
-            with open(path, "rb") as f, open(copies["SHUFFLED"], "wb") as g:
-                g.write(f.read())
-            shuffle_lines(copies["SHUFFLED"], seed=n)
-            changed_copy(path, copies["CHANGED"])
+            copies = compared_copies(path, tmp, n)
             times, peaks = {}, {}
             for _ in range(args.runs):
                 for name, options in TEXTBOOK_MODES:
@@ -175,12 +183,7 @@ def run_shapes(args, tmp):
                     subprocess.run([generate] + gen(n), stdout=f, check=True)
                 if order == "shuffled":
                     shuffle_lines(path)
-                copies = {"SHUFFLED": os.path.join(tmp, "shape-shuffled.txt"),
-                          "CHANGED": os.path.join(tmp, "shape-changed.txt")}
-                with open(path, "rb") as f, open(copies["SHUFFLED"], "wb") as g:
-                    g.write(f.read())
-                shuffle_lines(copies["SHUFFLED"], seed=n)
-                changed_copy(path, copies["CHANGED"])
+                copies = compared_copies(path, tmp, n)
                 # The closure of the first component's first two names.
                 with open(path, "rb") as f:
                     first = f.readline().rstrip(b"\n").split(b",")[:2]
