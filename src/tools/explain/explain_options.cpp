@@ -18,7 +18,7 @@ constexpr const char kUsage[] =
     "usage: fdpreserve-explain [--why] [--lossless] [--normal-forms]"
     " [--project] [--counterexamples] [--closure NAMES] [--cover] [--json]"
     " [--] INPUT, or --equivalent FILE [--json] [--] INPUT, or --repair [--]"
-    " INPUT\n";
+    " INPUT, or --synthesize|--bcnf [--json] [--] INPUT\n";
 
 int fail(const char* message) {
   std::fputs(message, stderr);
@@ -54,11 +54,18 @@ constexpr const char kHelp[] =
     "             and of FILE are equivalent, and which are not implied\n"
     "  --repair   write INPUT with components added so that it preserves\n"
     "             every dependency that can be preserved\n"
+    "  --synthesize  write instead an input whose components are a 3NF\n"
+    "             synthesis of every name of INPUT, lossless and preserving\n"
+    "             every dependency that can be preserved\n"
+    "  --bcnf     write instead an input whose components are a lossless\n"
+    "             decomposition into BCNF, the synthesis where it is in BCNF\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
     "Exit status: 0 all preserved, 1 some lost, 2 trouble; with\n"
-    "--equivalent: 0 equivalent, 1 not, 2 trouble.\n";
+    "--equivalent: 0 equivalent, 1 not, 2 trouble; with --synthesize or\n"
+    "--bcnf, 1 when the input written loses a dependency (each is named\n"
+    "on standard error).\n";
 
 }  // namespace
 
@@ -75,7 +82,9 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
     kCounterexamples = 'c',
     kClosure = 'C',
     kCover = 'v',
-    kEquivalent = 'e'
+    kEquivalent = 'e',
+    kSynthesize = 's',
+    kBcnf = 'b'
   };
   static const option kLong[] = {
       {"help", no_argument, nullptr, kHelpOption},
@@ -90,6 +99,8 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
       {"closure", required_argument, nullptr, kClosure},
       {"cover", no_argument, nullptr, kCover},
       {"equivalent", required_argument, nullptr, kEquivalent},
+      {"synthesize", no_argument, nullptr, kSynthesize},
+      {"bcnf", no_argument, nullptr, kBcnf},
       {nullptr, 0, nullptr, 0},
   };
   opterr = 0;  // a wrong option gets the usage line alone
@@ -126,6 +137,12 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
       case kCover:
         options->cover = true;
         break;
+      case kSynthesize:
+        options->synthesize = true;
+        break;
+      case kBcnf:
+        options->bcnf = true;
+        break;
       // One closure asked, one file compared: a second is a wrong option.
       case kClosure:
         if (options->closure != nullptr) return fail(kUsage);
@@ -150,6 +167,13 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
     return fail(kUsage);
   }
   if (options->equivalent != nullptr && adds_to_findings) return fail(kUsage);
+  // A designed decomposition is written alone, one of them.
+  const bool designs = options->synthesize || options->bcnf;
+  if (designs && (adds_to_findings || options->repair ||
+                  options->equivalent != nullptr ||
+                  (options->synthesize && options->bcnf))) {
+    return fail(kUsage);
+  }
   if (optind >= argc) return fail(kTooFewArguments);
   options->input = argv[optind];
   return -1;
