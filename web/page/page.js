@@ -1,8 +1,8 @@
 // The page: takes the input as bytes (from the text area, a file picked or
-// dropped), hands it to the workers with the questions of the closure box
-// and of the comparison, and draws what comes back (page_draw.js and
-// page_textbook.js, before this file in the page's one script). Nothing is
-// computed here; every answer is the module's.
+// dropped, a design loaded), hands it to the workers with the questions
+// of the closure box, of the comparison and of the design buttons, and
+// draws what comes back (page_draw.js, page_textbook.js and
+// page_design.js, before this file in the page's one script). Nothing is computed here; every answer is the module's.
 "use strict";
 
 const EXAMPLE = "A,B\nB,C\n\nC->B\nB->A\nC->A\n";
@@ -74,7 +74,7 @@ function shownPart(bytes) {
 function setStatus(text) { ui.status.textContent = text; }
 
 // A worker for each kind of question (the check, the closure, the
-// comparison), so that a question asked again ends only the run it
+// comparison, the design), so that a question asked again ends only the run it
 // replaces. `start` ends the run under way, if any, and asks the worker
 // (started when there is none); `onMessage` is given what the worker sends
 // of the latest question, its failure as {type: "failed", text}.
@@ -136,7 +136,8 @@ class Runner {
 const checkRunner = new Runner(onCheckMessage);
 const closureRunner = new Runner(onClosureMessage);
 const compareRunner = new Runner(onCompareMessage);
-const RUNNERS = [checkRunner, closureRunner, compareRunner];
+const designRunner = new Runner(onDesignMessage);
+const RUNNERS = [checkRunner, closureRunner, compareRunner, designRunner];
 
 function updateCancel() {
   ui.cancel.disabled = !RUNNERS.some((runner) => runner.busy);
@@ -175,6 +176,15 @@ function askComparison() {
     other: other.buffer }, [bytes.buffer, other.buffer]);
 }
 
+// The input as it stands (not only as last checked), designed anew.
+function design(bcnf) {
+  const bytes = fileBytes !== null ? fileBytes.slice()
+    : new TextEncoder().encode(ui.input.value);
+  drawDesignPending(bcnf);
+  designRunner.start({ kind: "design", bytes: bytes.buffer, bcnf },
+    [bytes.buffer]);
+}
+
 function finish() {
   checkRunner.done();
   ui.progress.hidden = true;
@@ -186,6 +196,7 @@ const PHASES = {
   repairing: "Planning the repair\u2026",
   forms: "Finding keys and normal forms\u2026",
   textbook: "Finding a minimal cover and the projections\u2026",
+  designing: "Designing\u2026",
 };
 
 function reportViolation(uri) {
@@ -254,6 +265,10 @@ function answered(runner, data, pending, draw) {
   }
 }
 
+function onDesignMessage(data) {
+  answered(designRunner, data, designTrouble, () => drawDesign(data));
+}
+
 function onClosureMessage(data) {
   answered(closureRunner, data, drawClosurePending, drawClosure);
 }
@@ -286,36 +301,75 @@ function copyText(bytes, button) {
   setTimeout(() => { button.textContent = "Copy"; }, 2000);
 }
 
+// Takes `bytes` as the input, byte for byte; `what` names them in the
+// note above the text area.
+function takeFileBytes(bytes, what) {
+  fileBytes = bytes;
+  ui.input.value = shownPart(fileBytes);
+  ui.input.readOnly = true;
+  ui.fileNote.hidden = false;
+  ui.fileNote.textContent = `The input is ${what} ` +
+    `(${fileBytes.length} bytes), byte for byte` +
+    (fileBytes.length > SHOWN_BYTES ? "; its first part is shown." : ".");
+  ui.editFile.hidden = false;
+}
+
 function takeFile(file) {
   file.arrayBuffer().then((buffer) => {
-    fileBytes = new Uint8Array(buffer);
-    ui.input.value = shownPart(fileBytes);
-    ui.input.readOnly = true;
-    ui.fileNote.hidden = false;
-    ui.fileNote.textContent = `The input is the file ${file.name} ` +
-      `(${fileBytes.length} bytes), byte for byte` +
-      (fileBytes.length > SHOWN_BYTES ? "; its first part is shown." : ".");
-    ui.editFile.hidden = false;
+    takeFileBytes(new Uint8Array(buffer), `the file ${file.name}`);
     check();
   }, () => showTrouble("Input filet nem tudtam olvasni."));
 }
 
-function editAsText() {
+function leaveFile() {
   fileBytes = null;
   ui.input.readOnly = false;
   ui.fileNote.hidden = true;
   ui.editFile.hidden = true;
   ui.file.value = "";
+}
+
+// Takes `bytes` (a design's) as the input: as text to edit
+// when the text area holds them whole and unchanged (a text area turns
+// each carriage return into a line feed), else as a file's.
+function takeBytes(bytes, what) {
+  let text = null;
+  try {
+    text = new TextDecoder("utf-8", { fatal: true }).decode(bytes);
+  } catch (error) {
+    text = null;
+  }
+  if (text === null || text.includes("\r") || bytes.length > SHOWN_BYTES) {
+    takeFileBytes(bytes, what);
+    return;
+  }
+  leaveFile();
+  ui.input.value = text;
+}
+
+// A design's input, checked at once.
+function loadDesigned(bytes, what) {
+  takeBytes(bytes, what);
+  check();
+}
+
+
+function editAsText() {
+  leaveFile();
   ui.input.focus();
 }
 
 ui.run.addEventListener("click", check);
+$("synthesize").addEventListener("click", () => design(false));
+$("bcnf").addEventListener("click", () => design(true));
+
 ui.cancel.addEventListener("click", () => {
   for (const runner of RUNNERS) {
     if (!runner.busy) continue;
     runner.stop();
     if (runner === closureRunner) drawClosurePending("Cancelled.");
     if (runner === compareRunner) drawComparisonPending("Cancelled.");
+    if (runner === designRunner) designTrouble("Cancelled.");
   }
   finish();
   setStatus("Cancelled.");
@@ -350,6 +404,7 @@ ui.copyJson.addEventListener("click", () => copyText(ui.lastJson, ui.copyJson));
 document.addEventListener("securitypolicyviolation",
   (event) => reportViolation(event.blockedURI));
 wireTextbook();
+wireDesign(loadDesigned);
 
 ui.input.value = EXAMPLE;
 check();

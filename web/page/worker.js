@@ -1,11 +1,12 @@
 // The page's worker: runs the module on one question at a time, so that
 // the page never waits on it. The page starts one worker for each kind of
-// question (the check, the closure, the comparison); the module's own
-// script stands before this one.
+// question (the check, the closure, the comparison, the design); the
+// module's own script stands before this one.
 //
 // In:  {id, kind: "check", bytes}  (an ArrayBuffer of the input)
 //      {id, kind: "closure", bytes, names}  (names a string)
 //      {id, kind: "compare", bytes, other}  (other an ArrayBuffer)
+//      {id, kind: "design", bytes, bcnf}  (bcnf a boolean)
 // Out: {id, type: "progress", phase, done, of}
 //      for a check: {id, type: "done", message, summary, json, tableau}
 //      and, when a dependency is lost, the repair after it:
@@ -16,10 +17,13 @@
 //      and the projections: {id, type: "textbook", message, summary, cover}
 //      for a closure: {id, type: "closure", message, summary}
 //      for a comparison: {id, type: "compare", message, summary}
+//      for a design: {id, type: "design", message, summary, designed,
+//      notes, all_preserved}, the summary the document of --json
 //      {id, type: "failed", text}
 //      {type: "violation", uri}  (a request the policy refused)
 // `message` is the companion's message for trouble (or null), `summary`
-// the parsed summary; the rest are ArrayBuffers of bytes, handed over.
+// the parsed summary; the rest are ArrayBuffers of bytes, handed over,
+// and booleans.
 "use strict";
 
 let moduleReady = null;
@@ -30,7 +34,7 @@ self.addEventListener("securitypolicyviolation", (event) => {
 });
 
 // Posts the answer of one of the module's runs: its message decoded, its
-// summary parsed, its other members as buffers handed over.
+// summary parsed, its other members' bytes as buffers handed over.
 function post(id, type, answer) {
   const message = answer.message === null ? null
     : new TextDecoder("iso-8859-2").decode(answer.message);
@@ -38,6 +42,10 @@ function post(id, type, answer) {
   const buffers = [];
   for (const [key, value] of Object.entries(answer)) {
     if (key === "message" || key === "summary") continue;
+    if (!(value instanceof Uint8Array)) {
+      reply[key] = value;
+      continue;
+    }
     reply[key] = value.buffer;
     buffers.push(value.buffer);
   }
@@ -67,6 +75,10 @@ self.onmessage = (event) => {
       if (kind === "compare") {
         const other = new Uint8Array(event.data.other);
         post(id, "compare", module.compare(input, other, progress));
+        return;
+      }
+      if (kind === "design") {
+        post(id, "design", module.design(input, event.data.bcnf, progress));
         return;
       }
       const found = post(id, "done", module.analyse(input, progress));

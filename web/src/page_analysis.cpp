@@ -4,6 +4,7 @@
 #include "page_analysis.h"
 
 #include <new>
+#include <utility>
 
 #include "fdpreserve/messages.h"
 
@@ -83,6 +84,29 @@ EquivalenceOfBytes compare_page_input(std::string_view bytes,
                                       const ExplainProgress& progress) {
   return run_catching<EquivalenceOfBytes>([&] {
     return equivalence_of_bytes(bytes, other, page_options(), limits, progress);
+  });
+}
+
+DesignedPageInput design_page_input(std::string_view bytes, bool bcnf,
+                                    const ExplainProgress& progress) {
+  return run_catching<DesignedPageInput>([&] {
+    ExplainOptions options = page_options();
+    options.synthesize = !bcnf;
+    options.bcnf = bcnf;
+    DesignedBytes found = design_bytes(bytes, options, progress);
+    DesignedPageInput result;
+    result.message = std::move(found.message);
+    if (!result.message.empty()) return result;
+    result.json = std::move(found.output);
+    result.notes = std::move(found.notes);
+    result.all_preserved = found.all_preserved;
+    // The same design again, written as an input file: it is found anew,
+    // in the time the first took.
+    options.json = false;
+    found = design_bytes(bytes, options, progress);
+    result.message = std::move(found.message);
+    result.designed = std::move(found.output);
+    return result;
   });
 }
 

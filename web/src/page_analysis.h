@@ -7,14 +7,17 @@
 // takes longer and is shown later, the repaired input (the bytes of
 // `--repair`), the minimal cover and each component's projection
 // (`--cover --project`) and the keys and normal forms of `--normal-forms`;
-// and, asked on their own, a closure with its steps (`--closure NAMES`)
-// and the comparison with another list (`--equivalent`). Each comes with a
-// summary for drawing (see the door). Nothing runs on a thread of its own.
+// and, asked on their own, a closure with its steps (`--closure NAMES`),
+// the comparison with another list (`--equivalent`) and a decomposition
+// designed for every name (`--synthesize`, `--bcnf`). Each but the last
+// comes with a summary for drawing (see the door); a design comes with its
+// JSON document. Nothing runs on a thread of its own.
 // Memory running out gives back the companion's message, as does any other
 // trouble.
 #ifndef FDPRESERVE_WEB_PAGE_ANALYSIS_H_
 #define FDPRESERVE_WEB_PAGE_ANALYSIS_H_
 
+#include <string>
 #include <string_view>
 
 #include "fdpreserve/explain.h"
@@ -48,6 +51,22 @@ EquivalenceOfBytes compare_page_input(std::string_view bytes,
                                       std::string_view other,
                                       const SummaryLimits& limits,
                                       const ExplainProgress& progress);
+
+// A designed decomposition: the bytes `fdpreserve-explain --synthesize`
+// (or `--bcnf`) writes, the document they write with `--json`, the notes
+// of the dependencies it does not preserve, and whether it preserves
+// every one.
+struct DesignedPageInput {
+  std::string message;  // the message of the trouble met, or empty
+  std::string designed;
+  std::string json;
+  std::string notes;
+  bool all_preserved = false;
+};
+
+// The 3NF synthesis, or with `bcnf` the BCNF decomposition.
+DesignedPageInput design_page_input(std::string_view bytes, bool bcnf,
+                                    const ExplainProgress& progress);
 
 }  // namespace fdpreserve::internal
 

@@ -6,6 +6,8 @@
 //   textbook(bytes, progress) -> {message, cover, summary}
 //   closure(bytes, names, progress) -> {message, summary}
 //   compare(bytes, other, progress) -> {message, summary}
+//   design(bytes, bcnf, progress)
+//     -> {message, summary, designed, notes, all_preserved}
 //
 // `bytes` is a Uint8Array of the input, `other` one of the list compared
 // with it, `names` a string of the names whose closure is asked (as a
@@ -13,7 +15,8 @@
 // called as the run goes. `message` is null or the companion's message for
 // the trouble met, a Uint8Array of ISO 8859-2 bytes; the other members are
 // Uint8Arrays of the bytes the page shows or offers as downloads (the
-// summary is UTF-8 JSON).
+// summary is UTF-8 JSON: a design's is the document of --json), and
+// `all_preserved` a boolean.
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -94,6 +97,15 @@ val compare(const std::string& bytes, const std::string& other, val progress) {
   return answer_of(r.message, {{"summary", &r.summary}});
 }
 
+val design(const std::string& bytes, bool bcnf, val progress) {
+  const DesignedPageInput r = design_page_input(bytes, bcnf, told(&progress));
+  val answer = answer_of(
+      r.message,
+      {{"summary", &r.json}, {"designed", &r.designed}, {"notes", &r.notes}});
+  answer.set("all_preserved", r.all_preserved);
+  return answer;
+}
+
 }  // namespace
 
 }  // namespace fdpreserve::internal
@@ -108,4 +120,5 @@ EMSCRIPTEN_BINDINGS(fdpreserve_page) {
   emscripten::function("textbook", &textbook);
   emscripten::function("closure", &closure);
   emscripten::function("compare", &compare);
+  emscripten::function("design", &design);
 }

@@ -27,6 +27,7 @@ from selenium.webdriver.chrome.service import Service
 from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
+from page_design_tests import DesignPageTests
 from page_textbook_tests import TextbookPageTests
 
 PAGE = BIN_DIR = None
@@ -106,7 +107,7 @@ def native(program, *args, stdin=None):
                           input=stdin, capture_output=True)
 
 
-class PageTest(TextbookPageTests, unittest.TestCase):
+class PageTest(TextbookPageTests, DesignPageTests, unittest.TestCase):
     EXAMPLE = EXAMPLE
     native = staticmethod(native)
 
