@@ -58,14 +58,19 @@ std::vector<std::vector<AttributeId>> split_into_bcnf(
     const std::vector<AttributeId>& relation, PairClosures* closures) {
   std::vector<std::vector<AttributeId>> parts;
   std::vector<AttributeId> left = relation;
-  std::vector<AttributeId> dead;
+  // The names found outside the closure of the rest of what is left stay
+  // so for every part of it, and are never tried again; those found on a
+  // part Y only for Y's own parts.
+  std::vector<AttributeId> dead_in_left, dead;
   for (;;) {
     std::vector<AttributeId> y = left;
-    dead.clear();
+    dead = dead_in_left;
     bool lost_one = false;
     AttributeId last_a = 0;
     NamePair pair;
-    while (find_pair(y, closures, &dead, &pair)) {
+    for (bool first = true; find_pair(y, closures, &dead, &pair);
+         first = false) {
+      if (first) dead_in_left = dead;
       y.erase(std::lower_bound(y.begin(), y.end(), pair.b));
       cut_to_needed(pair.a, closures, &y);
       last_a = pair.a;
