@@ -9,7 +9,6 @@
 #include "fdpreserve/built_lists.h"
 #include "fdpreserve/dependency_analysis.h"
 #include "fdpreserve/design.h"
-#include "fdpreserve/normal_forms.h"
 
 namespace fdpreserve {
 
@@ -22,16 +21,52 @@ using internal::split_into_bcnf;
 
 namespace {
 
-// The cover as a list of its own: the closures of the schema's non-empty
-// parts under it are the list's, over far fewer dependencies.
-DependencyList cover_list(const std::vector<CoverDependency>& cover) {
-  DependencyList list;
-  std::vector<AttributeId> right(1);
-  for (const CoverDependency& c : cover) {
-    right[0] = c.right;
-    append_dependency(c.left, right, &list);
+// Up to this many names, a component is tried part by part.
+constexpr std::size_t kEveryPartWidth = 12;
+
+// Whether every part of `names` was closed and showed it in BCNF: each
+// part X gives either no name of the rest or all of them.
+bool in_bcnf(const std::vector<AttributeId>& names, PairClosures* closures) {
+  const std::size_t width = names.size();
+  if (width > kEveryPartWidth) return false;
+  std::vector<AttributeId> part;
+  for (std::uint32_t mask = 1; mask + 1 < (std::uint32_t{1} << width);
+       ++mask) {
+    part.clear();
+    for (std::size_t i = 0; i < width; ++i) {
+      if ((mask >> i & 1) != 0) part.push_back(names[i]);
+    }
+    const AttributeSet x{part.data(), part.data() + part.size()};
+    bool some = false, all = true;
+    for (std::size_t i = 0; i < width; ++i) {
+      if ((mask >> i & 1) != 0) continue;
+      if (closures->give(x, names[i])) {
+        some = true;
+      } else {
+        all = false;
+      }
+      if (some && !all) return false;
+    }
   }
-  return list;
+  return true;
+}
+
+// Component `c` of the synthesis as the pieces it first splits into: a
+// group's left side with each other name of it, or the key whole.
+std::vector<std::vector<AttributeId>> group_pieces(const Synthesis& synthesis,
+                                                   std::size_t c) {
+  const SynthesisComponent& component = synthesis.components[c];
+  if (component.key) return {component.names};
+  const std::vector<AttributeId>& left = component.left;
+  std::vector<std::vector<AttributeId>> pieces;
+  for (AttributeId a : component.names) {
+    if (std::binary_search(left.begin(), left.end(), a)) continue;
+    std::vector<AttributeId> piece = left;
+    piece.insert(std::upper_bound(piece.begin(), piece.end(), a), a);
+    pieces.push_back(std::move(piece));
+  }
+  if (pieces.size() < 2) return {component.names};
+  return pieces;
 }
 
 }  // namespace
@@ -49,7 +84,6 @@ BcnfDecomposition bcnf_decomposition(const std::vector<AttributeId>& schema,
   AttributeId fresh = 0;
   if (!schema.empty()) fresh = schema.back() + 1;
   PairClosures closures(pairs, fresh);
-  const DependencyList cover = cover_list(synthesis.cover);
 
   std::vector<BcnfComponent> parts;
   std::vector<AttributeId> dead;
@@ -61,14 +95,27 @@ BcnfDecomposition bcnf_decomposition(const std::vector<AttributeId>& schema,
       parts.push_back({names, BcnfCertificate::kNoPair, i});
       continue;
     }
-    const RelationForms forms = normal_form(names, cover);
-    if (forms.exact && forms.form == NormalForm::kBoyceCodd) {
+    if (in_bcnf(names, &closures)) {
       parts.push_back({names, BcnfCertificate::kEveryPart, i});
       continue;
     }
     out.split = true;
-    for (std::vector<AttributeId>& part : split_into_bcnf(names, &closures)) {
-      parts.push_back({std::move(part), BcnfCertificate::kNoPair, i});
+    // A group's left side gives the whole component: it splits first into
+    // that side with each of its right names, which keeps each of the
+    // group's dependencies and joins back losslessly on the left side.
+    for (const std::vector<AttributeId>& piece :
+         group_pieces(synthesis, i)) {
+      dead.clear();
+      if (!find_pair(piece, &closures, &dead, &pair)) {
+        parts.push_back({piece, BcnfCertificate::kNoPair, i});
+      } else if (in_bcnf(piece, &closures)) {
+        parts.push_back({piece, BcnfCertificate::kEveryPart, i});
+      } else {
+        for (std::vector<AttributeId>& part :
+             split_into_bcnf(piece, &closures)) {
+          parts.push_back({std::move(part), BcnfCertificate::kNoPair, i});
+        }
+      }
     }
   }
   std::vector<std::vector<AttributeId>> sets;
