@@ -210,24 +210,27 @@ Synthesis synthesize(const AttributeSet& schema, const DependencyList& list) {
   Synthesis out;
   out.cover = schema_cover(schema, list);
   out.never_kept = never_kept(list);
-  std::vector<AttributeSet> sets;
+  std::vector<AttributeSet> sets, lefts;
   std::vector<std::vector<std::size_t>> pairs;
   bool holds_key = false;
   for (const Group& g : groups_of(out.cover)) {
     sets.push_back(g.names);
+    lefts.push_back(g.left);
     pairs.push_back(g.pairs);
     holds_key = holds_key || superkey(g.names, schema, list);
   }
   const bool add_key = !holds_key && !schema.empty();
   if (add_key) {
     sets.push_back(first_key(schema, list));
+    lefts.emplace_back();
     pairs.emplace_back();
   }
   std::vector<std::size_t> place(sets.size(), sets.size());
   for (std::size_t s = 0; s < sets.size(); ++s) {
     if (held_by_another(sets, s)) continue;
     place[s] = out.components.size();
-    out.components.push_back({sets[s], {}, add_key && s + 1 == sets.size()});
+    out.components.push_back(
+        {sets[s], {}, lefts[s], add_key && s + 1 == sets.size()});
   }
   for (std::size_t s = 0; s < sets.size(); ++s) {
     std::size_t to = place[s];
@@ -392,11 +395,23 @@ std::string check_synthesis(const Synthesis& synthesis,
 
   std::vector<AttributeSet> sets;
   bool holds_key = false;
-  for (const Group& g : groups_of(cover)) {
+  const std::vector<Group> groups = groups_of(cover);
+  for (const Group& g : groups) {
     sets.push_back(g.names);
     holds_key = holds_key || superkey(g.names, schema, list);
   }
   const std::vector<SynthesisComponent>& components = synthesis.components;
+  for (std::size_t c = 0; c < components.size(); ++c) {
+    const SynthesisComponent& component = components[c];
+    const bool made =
+        std::any_of(groups.begin(), groups.end(), [&](const Group& g) {
+          return g.left == component.left && g.names == component.names;
+        });
+    if (component.key ? !component.left.empty() : !made) {
+      return "component " + std::to_string(c) + " " + text_of(component.names) +
+             " is not made by its left side " + text_of(component.left);
+    }
+  }
   const bool want_key = !holds_key && !schema.empty();
   for (std::size_t c = 0; c < components.size(); ++c) {
     const bool last_and_wanted = want_key && c + 1 == components.size();
@@ -428,14 +443,14 @@ std::string check_synthesis(const Synthesis& synthesis,
 
   std::vector<std::size_t> taken(cover.size(), 0);
   for (std::size_t c = 0; c < components.size(); ++c) {
-    const std::vector<std::size_t>& groups = components[c].groups;
+    const std::vector<std::size_t>& taken_pairs = components[c].groups;
     const std::string at = "component " + std::to_string(c) + " " +
                            text_of(components[c].names) + " with pairs " +
-                           indices_text(groups);
-    if (!std::is_sorted(groups.begin(), groups.end())) {
+                           indices_text(taken_pairs);
+    if (!std::is_sorted(taken_pairs.begin(), taken_pairs.end())) {
       return at + ": not in cover order";
     }
-    for (std::size_t k : groups) {
+    for (std::size_t k : taken_pairs) {
       if (k >= cover.size()) return at + ": no such pair";
       ++taken[k];
       if (!includes(components[c].names, cover[k].left) ||

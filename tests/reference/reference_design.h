@@ -54,6 +54,7 @@ bool is_key(const AttributeSet& x, const AttributeSet& relation,
 struct SynthesisComponent {
   AttributeSet names;
   std::vector<std::size_t> groups;  // the cover's pairs it took, ascending
+  AttributeSet left;  // of the group that made it, empty for the key
   bool key = false;
 };
 
@@ -114,10 +115,11 @@ std::string check_decomposition(const Decomposition& components,
 // the schema; its components are, in order, the outermost of the cover's
 // groups by left side (in the order of each side's first pair) followed,
 // exactly when no group is a superkey of a non-empty schema, by a key of
-// the schema (the one component marked key); each pair of the cover is
-// taken by exactly one component that holds it; check_decomposition
-// holds for 3NF; never_kept is that of the list, and exactly those
-// dependencies are not preserved.
+// the schema (the one component marked key, with no left side); each
+// other component names a left side whose group it is; each pair of the cover
+// is taken by exactly one component that holds it; check_decomposition holds
+// for 3NF; never_kept is that of the list, and exactly those dependencies are
+// not preserved.
 std::string check_synthesis(const Synthesis& synthesis,
                             const AttributeSet& schema,
                             const DependencyList& list);

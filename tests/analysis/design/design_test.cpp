@@ -54,7 +54,8 @@ reference::Synthesis as_reference(const SchemaInput& input,
                          *names_of(input, {d.right}).begin(), d.source});
   }
   for (const SynthesisComponent& c : synthesis.components) {
-    out.components.push_back({names_of(input, c.names), c.groups, c.key});
+    out.components.push_back(
+        {names_of(input, c.names), c.groups, names_of(input, c.left), c.key});
   }
   out.never_kept = synthesis.never_kept;
   return out;
@@ -85,6 +86,7 @@ void expect_ids_hold(const std::string& text, const SchemaInput& input,
   }
   for (const SynthesisComponent& c : synthesis.components) {
     EXPECT_TRUE(sorted_once(c.names)) << show(text);
+    EXPECT_TRUE(sorted_once(c.left)) << show(text);
   }
   const reference::Synthesis again = as_reference(input, bcnf.synthesis);
   const reference::Synthesis first = as_reference(input, synthesis);
@@ -225,12 +227,6 @@ TEST(Design, TextbookCases) {
        true,
        {},
        {}},
-      {"a split of a split",
-       "A,B,C,D\n\nA,B->C,D\nC->A\nD->B\n",
-       {"A,B,C,D"},
-       false,
-       {"A,C", "B,D", "C,D"},
-       {0}},
   };
   for (const Case& c : kCases) {
     SCOPED_TRACE(c.name);
@@ -269,15 +265,25 @@ TEST(Design, TextbookCases) {
   }
 }
 
-// The textbook's split from the whole schema, as well as from the
-// synthesis: R(A,B,C) with A->B and B->C splits on B.
+// The textbook's split from the whole schema: R(A,B,C) with A->B and
+// B->C splits on B; and where a split part splits again (the door may
+// split otherwise: the checks of the random inputs hold it).
 TEST(Design, ReferenceSplitsTheSchema) {
-  const SchemaInput input = read_text("A,B,C\n\nA->B\nB->C\n");
-  const reference::DependencyList list =
-      reference::from_lists(input.names, input.dependencies);
-  const reference::Decomposition split =
-      reference::bcnf_split({names_of(input, schema_of(input))}, list);
-  EXPECT_EQ(written(split), (std::vector<std::string>{"A,B", "B,C"}));
+  const struct {
+    const char* input;
+    std::vector<std::string> split;
+  } kCases[] = {
+      {"A,B,C\n\nA->B\nB->C\n", {"A,B", "B,C"}},
+      {"A,B,C,D\n\nA,B->C,D\nC->A\nD->B\n", {"A,C", "B,D", "C,D"}},
+  };
+  for (const auto& c : kCases) {
+    const SchemaInput input = read_text(c.input);
+    const reference::DependencyList list =
+        reference::from_lists(input.names, input.dependencies);
+    const reference::Decomposition split =
+        reference::bcnf_split({names_of(input, schema_of(input))}, list);
+    EXPECT_EQ(written(split), c.split) << show(c.input);
+  }
 }
 
 // Dependencies among a few names with left sides of two names and right
