@@ -11,20 +11,33 @@ AttributeSet view(const std::vector<AttributeId>& ids) {
   return {ids.data(), ids.data() + ids.size()};
 }
 
+// Merges `found` (ascending, none in *dead) into *dead.
+void keep_dead(const std::vector<AttributeId>& found,
+               std::vector<AttributeId>* dead) {
+  const std::size_t before = dead->size();
+  dead->insert(dead->end(), found.begin(), found.end());
+  std::inplace_merge(dead->begin(), dead->begin() + before, dead->end());
+}
+
 }  // namespace
 
 bool find_pair(const std::vector<AttributeId>& y, PairClosures* closures,
                std::vector<AttributeId>* dead, NamePair* pair) {
   if (y.size() < 3) return false;  // the closure of the empty set is empty
   std::vector<AttributeId> rest, fewer;
+  std::vector<AttributeId> found_dead;  // ascending, as `y` is
   for (AttributeId a : y) {
     if (std::binary_search(dead->begin(), dead->end(), a)) continue;
+    if (!closures->gives_some(a)) {
+      found_dead.push_back(a);
+      continue;
+    }
     rest.clear();
     for (AttributeId c : y) {
       if (c != a) rest.push_back(c);
     }
     if (!closures->give(view(rest), a)) {
-      dead->insert(std::upper_bound(dead->begin(), dead->end(), a), a);
+      found_dead.push_back(a);
       continue;
     }
     for (AttributeId b : rest) {
@@ -35,10 +48,12 @@ bool find_pair(const std::vector<AttributeId>& y, PairClosures* closures,
       if (closures->give(view(fewer), a)) {
         pair->a = a;
         pair->b = b;
+        keep_dead(found_dead, dead);
         return true;
       }
     }
   }
+  keep_dead(found_dead, dead);
   return false;
 }
 
