@@ -18,7 +18,7 @@ constexpr const char kUsage[] =
     "usage: fdpreserve-explain [--why] [--lossless] [--normal-forms]"
     " [--project] [--counterexamples] [--closure NAMES] [--cover] [--json]"
     " [--] INPUT, or --equivalent FILE [--json] [--] INPUT, or --repair [--]"
-    " INPUT\n";
+    " INPUT, or --exercise SPEC [--json]\n";
 
 int fail(const char* message) {
   std::fputs(message, stderr);
@@ -54,6 +54,10 @@ constexpr const char kHelp[] =
     "             and of FILE are equivalent, and which are not implied\n"
     "  --repair   write INPUT with components added so that it preserves\n"
     "             every dependency that can be preserved\n"
+    "  --exercise SPEC  write instead, with no INPUT, an input that has\n"
+    "             the properties SPEC asks (as names=6,dependencies=5,\n"
+    "             components=3,lost=1,lossy,form=3NF,seed=7; see the man\n"
+    "             page), or with --json that input and its answers\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
@@ -75,7 +79,8 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
     kCounterexamples = 'c',
     kClosure = 'C',
     kCover = 'v',
-    kEquivalent = 'e'
+    kEquivalent = 'e',
+    kExercise = 'x'
   };
   static const option kLong[] = {
       {"help", no_argument, nullptr, kHelpOption},
@@ -90,6 +95,7 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
       {"closure", required_argument, nullptr, kClosure},
       {"cover", no_argument, nullptr, kCover},
       {"equivalent", required_argument, nullptr, kEquivalent},
+      {"exercise", required_argument, nullptr, kExercise},
       {nullptr, 0, nullptr, 0},
   };
   opterr = 0;  // a wrong option gets the usage line alone
@@ -135,6 +141,10 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
         if (options->equivalent != nullptr) return fail(kUsage);
         options->equivalent = optarg;
         break;
+      case kExercise:
+        if (options->exercise != nullptr) return fail(kUsage);
+        options->exercise = optarg;
+        break;
       default:
         return fail(kUsage);
     }
@@ -150,6 +160,14 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
     return fail(kUsage);
   }
   if (options->equivalent != nullptr && adds_to_findings) return fail(kUsage);
+  // --exercise reads no input and takes no option but --json.
+  if (options->exercise != nullptr) {
+    if (adds_to_findings || options->repair || options->equivalent != nullptr ||
+        optind < argc) {
+      return fail(kUsage);
+    }
+    return -1;
+  }
   if (optind >= argc) return fail(kTooFewArguments);
   options->input = argv[optind];
   return -1;
