@@ -9,7 +9,7 @@ stated in.
     bench/compare.py [--build build] [--runs 5] [--reference-runs 3]
                      [--baseline OTHER_BUILD] [--shuffle] [--shapes A,B]
                      [--skip-shapes] [--skip-companion] [--textbook]
-                     [--textbook-shapes]
+                     [--textbook-shapes] [--design]
 
 With --baseline, the tool and the full count of another build (an earlier
 commit, say) run beside this build's on every workload, in the same rounds,
@@ -21,7 +21,10 @@ companion's textbook modes run (--closure, --cover, --project,
 --counterexamples, --equivalent), each against the plain companion on the
 profile workload at 10^4, 10^5 and 10^6 dependencies, as written and
 shuffled, then on the hostile shapes; with --textbook-shapes, only on
-those shapes (--shapes picks some).
+those shapes (--shapes picks some). With --design, only the designed
+decompositions (--synthesize, --bcnf) against the plain companion, on the
+profile over 300 names at 10^4 and 10^5 dependencies, then on the same
+hostile shapes (not with --skip-shapes).
 """
 import argparse
 import os
@@ -31,6 +34,7 @@ import sys
 import tempfile
 
 from bench_runs import GNU_TIME, MIB, ORDERS, run, shuffle_lines
+from compare_design import run_design
 from compare_textbook import run_shapes as run_textbook_shapes
 from compare_textbook import run_textbook
 
@@ -57,9 +61,16 @@ def main():
     parser.add_argument("--textbook", action="store_true",
                         help="only the companion's textbook modes against "
                         "the plain companion")
+    parser.add_argument("--design", action="store_true",
+                        help="only the designed decompositions against the "
+                        "plain companion")
     args = parser.parse_args()
     if not os.access(GNU_TIME, os.X_OK):
         sys.exit("needs GNU time at /usr/bin/time (Debian package 'time')")
+    if args.design:
+        with tempfile.TemporaryDirectory(prefix="fdpreserve-bench-") as tmp:
+            run_design(args, tmp)
+        return
     if args.textbook or args.textbook_shapes:
         with tempfile.TemporaryDirectory(prefix="fdpreserve-bench-") as tmp:
             if args.textbook:

@@ -25,7 +25,13 @@
 //     minimal cover (the list's closures, nothing to drop, its sources and
 //     order), the projections onto each component and all the names,
 //     exactly and past the limits, and the comparison of the list with its
-//     cover and with itself less its last dependency.
+//     cover and with itself less its last dependency;
+//   - on lists of at most 7 names, the 3NF synthesis and the BCNF
+//     decomposition of every name hold by enumeration: their names are the
+//     schema's, the literal chase finds them lossless, every component is
+//     in 3NF (in BCNF) by the literal forms, the synthesis keeps every
+//     dependency with a left side, and the BCNF one loses exactly what it
+//     says, nothing more when it split nothing.
 // An input of at most 8 bytes is also a seed: the shape of the shapes
 // library it picks (by the seed, modulo their number) is drawn with it and
 // checked the same way, so that the fuzzer explores the shapes too.
@@ -44,6 +50,7 @@
 
 #include "analysis/preservation/dependency_analysis_internal.h"
 #include "fdpreserve/dependency_analysis.h"
+#include "fdpreserve/design.h"
 #include "fdpreserve/lossless_join.h"
 #include "fdpreserve/normal_forms.h"
 #include "fdpreserve/schema_file.h"
@@ -201,6 +208,50 @@ void check_textbook(const SchemaInput& schema,
 }
 
 // Checks everything above on `input`.
+// The designed decomposition `components` of every name of `schema`:
+// its names are the schema's, its join lossless, each component in
+// `form` (3 or 4) and the dependencies it loses exactly `lost`.
+void check_designed(const SchemaInput& schema,
+                    const reference::DependencyList& list,
+                    const std::vector<std::vector<AttributeId>>& components,
+                    int form, const std::vector<std::size_t>& lost) {
+  reference::Decomposition designed;
+  reference::AttributeSet all;
+  for (const std::vector<AttributeId>& c : components) {
+    designed.push_back(reference::names_of(
+        schema.names, {c.data(), c.data() + c.size()}));
+    all.insert(designed.back().begin(), designed.back().end());
+    check(reference::normal_forms(designed.back(), list).form >= form);
+  }
+  check(all.size() == schema.names.count());
+  if (!designed.empty()) check(reference::chase(designed, list).lossless);
+  std::vector<std::size_t> want;
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    if (!reference::preserves(list[i], designed, list)) want.push_back(i);
+  }
+  check(want == lost);
+}
+
+void check_design(const SchemaInput& schema,
+                  const reference::DependencyList& list) {
+  if (schema.names.count() > 7) return;
+  std::vector<AttributeId> every(schema.names.count());
+  for (std::size_t id = 0; id < every.size(); ++id) {
+    every[id] = static_cast<AttributeId>(id);
+  }
+  const BcnfDecomposition bcnf =
+      bcnf_decomposition(every, schema.dependencies);
+  std::vector<std::vector<AttributeId>> parts;
+  for (const SynthesisComponent& c : bcnf.synthesis.components) {
+    parts.push_back(c.names);
+  }
+  check_designed(schema, list, parts, 3, bcnf.synthesis.never_kept);
+  parts.clear();
+  for (const BcnfComponent& c : bcnf.components) parts.push_back(c.names);
+  check_designed(schema, list, parts, 4, bcnf.lost);
+  if (!bcnf.split) check(bcnf.lost == bcnf.synthesis.never_kept);
+}
+
 void check_input(const std::string& input) {
   const std::size_t size = input.size();
   std::istringstream in(input);
@@ -342,6 +393,7 @@ void check_input(const std::string& input) {
     check_forms(schema, ref_list, relation, NormalFormLimits{0, 0, 1000, 64});
   }
   check_textbook(schema, ref_list);
+  check_design(schema, ref_list);
 }
 
 }  // namespace

@@ -71,13 +71,17 @@ ExplainRun run_explain(const ExplainOptions& options) {
   // Only the plain text needs no more than the lost lines, and the
   // comparison no more than those of the dependencies not implied.
   const bool keep_lines = options.equivalent == nullptr &&
-                          (options.why || options.json || options.repair);
+                          (options.why || options.json || options.repair ||
+                           options.synthesize || options.bcnf);
   run.message = read_explain_input(options.input, keep_lines, &input);
   if (run.message != nullptr) return run;
   TextOutput output = standard_output();
   if (options.equivalent != nullptr) {
     run.message =
         explain_equivalence(options, &input, &output, &run.all_preserved);
+  } else if (options.synthesize || options.bcnf) {
+    run.message = internal::explain_design(options, input, &output,
+                                           &run.notes, &run.all_preserved);
   } else if (options.repair) {
     Repair plan;
     run.message = explain_repair(input, options.threads, &output, &plan);
@@ -129,6 +133,24 @@ ExplainedBytes explain_bytes(std::string_view bytes,
                           found.join_asked ? &found.join : nullptr, limits,
                           &result.summary);
   format_tableau_text(input, found.join.tableau, &result.tableau);
+  result.output = std::move(output.text);
+  return result;
+}
+
+DesignedBytes design_bytes(std::string_view bytes,
+                           const ExplainOptions& options,
+                           const ExplainProgress& progress) {
+  DesignedBytes result;
+  ExplainInput input;
+  if (!read_bytes(bytes, "designing", progress, &input, &result.message)) {
+    return result;
+  }
+  TextOutput output;
+  if (const char* message = internal::explain_design(
+          options, input, &output, &result.notes, &result.all_preserved)) {
+    result.message = message;
+    return result;
+  }
   result.output = std::move(output.text);
   return result;
 }

@@ -9,6 +9,7 @@
 #define FDPRESERVE_EXPLAIN_RUN_INTERNAL_H_
 
 #include <cstddef>
+#include <string>
 
 #include "explain/findings/findings.h"
 #include "explain/input/explain_input.h"
@@ -43,6 +44,14 @@ const char* explain_findings(const ExplainOptions& options, ExplainInput* input,
 // components added, in the order written.
 const char* explain_repair(const ExplainInput& input, std::size_t threads,
                            TextOutput* output, Repair* plan);
+
+// The decomposition options.synthesize or options.bcnf ask for, of every
+// name the input read, as a whole input file or JSON; *notes gets a line
+// for each dependency it does not preserve, and *all_kept whether there
+// is none.
+const char* explain_design(const ExplainOptions& options,
+                           const ExplainInput& input, TextOutput* output,
+                           std::string* notes, bool* all_kept);
 
 // Whether the dependency lists of `input` and of the file options.equivalent
 // are equivalent, with every dependency of either that the other does not

@@ -37,6 +37,11 @@ class PairClosures {
   bool give(AttributeSet left, AttributeId name) {
     return give(left, {&name, &name + 1});
   }
+  // Whether some pair not marked in off() has `name` on its right.
+  bool gives_some(AttributeId name) const {
+    const std::uint32_t n = local(name);
+    return n != other_ && given_by_some(n);
+  }
   // Everything the pairs not marked in off() give the single name `a`
   // (below `fresh`), `a` first, in no order after it.
   const std::vector<AttributeId>& closure_of(AttributeId a);

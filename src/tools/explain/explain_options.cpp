@@ -18,7 +18,8 @@ constexpr const char kUsage[] =
     "usage: fdpreserve-explain [--why] [--lossless] [--normal-forms]"
     " [--project] [--counterexamples] [--closure NAMES] [--cover] [--json]"
     " [--] INPUT, or --equivalent FILE [--json] [--] INPUT, or --repair [--]"
-    " INPUT, or --exercise SPEC [--json]\n";
+    " INPUT, or --synthesize|--bcnf [--json] [--] INPUT, or --exercise SPEC"
+    " [--json]\n";
 
 int fail(const char* message) {
   std::fputs(message, stderr);
@@ -54,6 +55,11 @@ constexpr const char kHelp[] =
     "             and of FILE are equivalent, and which are not implied\n"
     "  --repair   write INPUT with components added so that it preserves\n"
     "             every dependency that can be preserved\n"
+    "  --synthesize  write instead an input whose components are a 3NF\n"
+    "             synthesis of every name of INPUT, lossless and preserving\n"
+    "             every dependency that can be preserved\n"
+    "  --bcnf     write instead an input whose components are a lossless\n"
+    "             decomposition into BCNF, the synthesis where it is in BCNF\n"
     "  --exercise SPEC  write instead, with no INPUT, an input that has\n"
     "             the properties SPEC asks (as names=6,dependencies=5,\n"
     "             components=3,lost=1,lossy,form=3NF,seed=7; see the man\n"
@@ -62,7 +68,9 @@ constexpr const char kHelp[] =
     "  --version  show the version and exit\n"
     "\n"
     "Exit status: 0 all preserved, 1 some lost, 2 trouble; with\n"
-    "--equivalent: 0 equivalent, 1 not, 2 trouble.\n";
+    "--equivalent: 0 equivalent, 1 not, 2 trouble; with --synthesize or\n"
+    "--bcnf, 1 when the input written loses a dependency (each is named\n"
+    "on standard error); with --exercise: 0 written, 2 trouble.\n";
 
 }  // namespace
 
@@ -80,6 +88,8 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
     kClosure = 'C',
     kCover = 'v',
     kEquivalent = 'e',
+    kSynthesize = 's',
+    kBcnf = 'b',
     kExercise = 'x'
   };
   static const option kLong[] = {
@@ -95,6 +105,8 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
       {"closure", required_argument, nullptr, kClosure},
       {"cover", no_argument, nullptr, kCover},
       {"equivalent", required_argument, nullptr, kEquivalent},
+      {"synthesize", no_argument, nullptr, kSynthesize},
+      {"bcnf", no_argument, nullptr, kBcnf},
       {"exercise", required_argument, nullptr, kExercise},
       {nullptr, 0, nullptr, 0},
   };
@@ -132,6 +144,12 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
       case kCover:
         options->cover = true;
         break;
+      case kSynthesize:
+        options->synthesize = true;
+        break;
+      case kBcnf:
+        options->bcnf = true;
+        break;
       // One closure asked, one file compared: a second is a wrong option.
       case kClosure:
         if (options->closure != nullptr) return fail(kUsage);
@@ -160,10 +178,17 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
     return fail(kUsage);
   }
   if (options->equivalent != nullptr && adds_to_findings) return fail(kUsage);
+  // A designed decomposition is written alone, one of them.
+  const bool designs = options->synthesize || options->bcnf;
+  if (designs && (adds_to_findings || options->repair ||
+                  options->equivalent != nullptr ||
+                  (options->synthesize && options->bcnf))) {
+    return fail(kUsage);
+  }
   // --exercise reads no input and takes no option but --json.
   if (options->exercise != nullptr) {
     if (adds_to_findings || options->repair || options->equivalent != nullptr ||
-        optind < argc) {
+        designs || optind < argc) {
       return fail(kUsage);
     }
     return -1;

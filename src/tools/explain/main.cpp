@@ -30,6 +30,10 @@
 //             also the keys and forms, what each component keeps, two
 //             rows that break each lost dependency, a closure with its
 //             steps, a minimal cover (see the man page)
+//   --synthesize, --bcnf  instead, an input of the same dependencies
+//             whose components are a 3NF synthesis of every name, or a
+//             lossless decomposition into BCNF; each dependency it loses is
+//             named on standard error
 //   --equivalent FILE  instead, whether INPUT's dependencies and FILE's
 //             are equivalent, and which of either the other does not imply
 //   --exercise SPEC  with no INPUT: an input made up with the properties
@@ -37,8 +41,9 @@
 //
 // Exit status, as grep and diff use them: 0 when every dependency is
 // preserved (with --repair: when the repaired input preserves every one;
-// with --equivalent: when the lists are equivalent; with --exercise: when
-// the input was written), 1 when one or more
+// with --equivalent: when the lists are equivalent; with --synthesize or
+// --bcnf: when the input written preserves every one; with --exercise:
+// when the input was written), 1 when one or more
 // are not (the lists are not), 2 for any trouble, with the message
 // fdpreserve gives for it, or a usage line for a wrong option.
 
@@ -73,6 +78,12 @@ int main(int argc, char** argv) {
   if (run.message != nullptr) {
     std::fputs(run.message, stderr);
     return kStatusTrouble;
+  }
+  for (std::size_t at = 0; at < run.notes.size();) {
+    std::size_t end = run.notes.find('\n', at) + 1;
+    std::fputs("fdpreserve-explain: ", stderr);
+    std::fwrite(run.notes.data() + at, 1, end - at, stderr);
+    at = end;
   }
   return run.all_preserved ? kStatusAllPreserved : kStatusSomeLost;
 }

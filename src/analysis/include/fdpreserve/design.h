@@ -26,9 +26,12 @@ namespace fdpreserve {
 // that made it first; or, when no group held a key of the schema, that
 // key.
 struct SynthesisComponent {
-  std::vector<AttributeId> names;      // sorted
-  std::vector<std::size_t> groups;     // indices into Synthesis::cover
-  bool key = false;                    // the key added
+  std::vector<AttributeId> names;   // sorted
+  std::vector<std::size_t> groups;  // indices into Synthesis::cover
+  // The left side of the group that made it (it gives every name of the
+  // component), or empty for the key added.
+  std::vector<AttributeId> left;
+  bool key = false;  // the key added
 };
 
 // The textbook's synthesis: a minimal cover of the list over the schema
@@ -50,7 +53,8 @@ Synthesis synthesize(const std::vector<AttributeId>& schema,
 
 // How a component of a decomposition is known to be in BCNF.
 enum class BcnfCertificate {
-  // Every part of it was closed (normal_forms.h's exact search).
+  // Every part of it (of at most 12 names) was closed: each gives no
+  // other name of it or all of them.
   kEveryPart,
   // No two names A, B of it with A in the closure of the others but B
   // (then no part X of it with a name A in closure(X) - X misses any name

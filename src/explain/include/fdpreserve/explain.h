@@ -41,6 +41,11 @@ struct ExplainOptions {
   // The file whose dependency list is compared with the input's
   // (--equivalent), or nullptr: that comparison instead of the findings.
   const char* equivalent = nullptr;
+  // A decomposition of every name of the input designed instead of the
+  // findings, written as a whole input file (or with `json` as JSON): a
+  // 3NF synthesis (--synthesize), or a decomposition into BCNF (--bcnf).
+  bool synthesize = false;
+  bool bcnf = false;
   // Keep the chase's final tableau when the join is lossless too (the
   // page draws it); no option sets it.
   bool lossless_tableau = false;
@@ -61,11 +66,16 @@ struct ExplainOptions {
 struct ExplainRun {
   const char* message = nullptr;
   bool all_preserved = false;
+  // What the run says beside its output, a line each: with `synthesize`
+  // or `bcnf`, each dependency the decomposition does not preserve.
+  std::string notes;
 };
 
 // The run of fdpreserve-explain on options.input, written to standard
 // output in large blocks as it goes: the findings, with `repair` the
-// repaired input, or with `equivalent` the comparison of the two lists.
+// repaired input, with `equivalent` the comparison of the two lists, or
+// with `synthesize` or `bcnf` the decomposition designed (all_preserved:
+// whether it preserves every dependency).
 ExplainRun run_explain(const ExplainOptions& options);
 
 // The run of fdpreserve-explain --exercise: the input options.exercise
@@ -75,7 +85,7 @@ const char* run_exercise(const ExplainOptions& options);
 
 // The runs on bytes, for the page. Each tells `progress` what it is doing:
 // a phase ("reading", "testing", "deriving", "chasing", "repairing",
-// "forms", "textbook", "comparing") and, while deriving, how many
+// "forms", "textbook", "comparing", "designing") and, while deriving, how many
 // dependencies of how many are done. Each gives a summary for drawing: a
 // UTF-8 JSON document that holds at most `SummaryLimits` of each list and
 // says how long each list is in all. On trouble only `message` is set.
@@ -120,6 +130,19 @@ struct RepairedBytes {
 RepairedBytes repair_bytes(std::string_view bytes,
                            const ExplainOptions& options,
                            const SummaryLimits& limits,
+                           const ExplainProgress& progress);
+
+struct DesignedBytes {
+  std::string message;  // as above
+  // What `fdpreserve-explain --synthesize` (or `--bcnf`, as the options
+  // ask; `--json` with options.json) writes, and the notes beside it.
+  std::string output;
+  std::string notes;
+  bool all_preserved = false;
+};
+
+DesignedBytes design_bytes(std::string_view bytes,
+                           const ExplainOptions& options,
                            const ExplainProgress& progress);
 
 struct FormsOfBytes {
