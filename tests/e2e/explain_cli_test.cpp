@@ -200,7 +200,8 @@ TEST_F(Explain, CommandLine) {
       "usage: fdpreserve-explain [--why] [--lossless] [--normal-forms] "
       "[--project] [--counterexamples] [--closure NAMES] [--cover] [--json] "
       "[--] INPUT, or --equivalent FILE [--json] [--] INPUT, or --repair "
-      "[--] INPUT\n";
+      "[--] INPUT, or --synthesize|--bcnf [--json] [--] INPUT, or --exercise "
+      "SPEC [--json]\n";
   struct Case {
     std::vector<std::string> args;
     int status;

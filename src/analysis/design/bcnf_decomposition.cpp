@@ -12,11 +12,11 @@
 
 namespace fdpreserve {
 
-using internal::find_pair;
 using internal::NamePair;
 using internal::outermost_sets;
 using internal::PairClosures;
 using internal::PairList;
+using internal::PairSearch;
 using internal::split_into_bcnf;
 
 namespace {
@@ -30,8 +30,7 @@ bool in_bcnf(const std::vector<AttributeId>& names, PairClosures* closures) {
   const std::size_t width = names.size();
   if (width > kEveryPartWidth) return false;
   std::vector<AttributeId> part;
-  for (std::uint32_t mask = 1; mask + 1 < (std::uint32_t{1} << width);
-       ++mask) {
+  for (std::uint32_t mask = 1; mask + 1 < (std::uint32_t{1} << width); ++mask) {
     part.clear();
     for (std::size_t i = 0; i < width; ++i) {
       if ((mask >> i & 1) != 0) part.push_back(names[i]);
@@ -84,6 +83,13 @@ BcnfDecomposition bcnf_decomposition(const std::vector<AttributeId>& schema,
   AttributeId fresh = 0;
   if (!schema.empty()) fresh = schema.back() + 1;
   PairClosures closures(pairs, fresh);
+  DependencyList cover;
+  std::vector<AttributeId> right(1);
+  for (const CoverDependency& c : synthesis.cover) {
+    right[0] = c.right;
+    append_dependency(c.left, right, &cover);
+  }
+  PairSearch search(&closures, cover, fresh);
 
   std::vector<BcnfComponent> parts;
   std::vector<AttributeId> dead;
@@ -91,7 +97,7 @@ BcnfDecomposition bcnf_decomposition(const std::vector<AttributeId>& schema,
     const std::vector<AttributeId>& names = synthesis.components[i].names;
     dead.clear();
     NamePair pair;
-    if (!find_pair(names, &closures, &dead, &pair)) {
+    if (!search.find(names, &dead, &pair)) {
       parts.push_back({names, BcnfCertificate::kNoPair, i});
       continue;
     }
@@ -103,16 +109,14 @@ BcnfDecomposition bcnf_decomposition(const std::vector<AttributeId>& schema,
     // A group's left side gives the whole component: it splits first into
     // that side with each of its right names, which keeps each of the
     // group's dependencies and joins back losslessly on the left side.
-    for (const std::vector<AttributeId>& piece :
-         group_pieces(synthesis, i)) {
+    for (const std::vector<AttributeId>& piece : group_pieces(synthesis, i)) {
       dead.clear();
-      if (!find_pair(piece, &closures, &dead, &pair)) {
+      if (!search.find(piece, &dead, &pair)) {
         parts.push_back({piece, BcnfCertificate::kNoPair, i});
       } else if (in_bcnf(piece, &closures)) {
         parts.push_back({piece, BcnfCertificate::kEveryPart, i});
       } else {
-        for (std::vector<AttributeId>& part :
-             split_into_bcnf(piece, &closures)) {
+        for (std::vector<AttributeId>& part : split_into_bcnf(piece, &search)) {
           parts.push_back({std::move(part), BcnfCertificate::kNoPair, i});
         }
       }

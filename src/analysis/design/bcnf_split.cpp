@@ -4,8 +4,6 @@
 
 #include <algorithm>
 
-#include "analysis/design/pair_search.h"
-
 namespace fdpreserve::internal {
 
 namespace {
@@ -55,7 +53,8 @@ void cut_to_needed(AttributeId a, PairClosures* closures,
 }  // namespace
 
 std::vector<std::vector<AttributeId>> split_into_bcnf(
-    const std::vector<AttributeId>& relation, PairClosures* closures) {
+    const std::vector<AttributeId>& relation, PairSearch* search) {
+  PairClosures* closures = search->closures();
   std::vector<std::vector<AttributeId>> parts;
   std::vector<AttributeId> left = relation;
   // The names found outside the closure of the rest of what is left stay
@@ -68,8 +67,7 @@ std::vector<std::vector<AttributeId>> split_into_bcnf(
     bool lost_one = false;
     AttributeId last_a = 0;
     NamePair pair;
-    for (bool first = true; find_pair(y, closures, &dead, &pair);
-         first = false) {
+    for (bool first = true; search->find(y, &dead, &pair); first = false) {
       if (first) dead_in_left = dead;
       y.erase(std::lower_bound(y.begin(), y.end(), pair.b));
       cut_to_needed(pair.a, closures, &y);

@@ -5,7 +5,7 @@
 
 #include <vector>
 
-#include "analysis/textbook/pair_closures.h"
+#include "analysis/design/pair_search.h"
 #include "fdpreserve/schema.h"
 
 namespace fdpreserve::internal {
@@ -17,7 +17,7 @@ namespace fdpreserve::internal {
 // less A gives, until what is left has no pair itself. At most width
 // parts, each found with at most width^3 closures.
 std::vector<std::vector<AttributeId>> split_into_bcnf(
-    const std::vector<AttributeId>& relation, PairClosures* closures);
+    const std::vector<AttributeId>& relation, PairSearch* search);
 
 }  // namespace fdpreserve::internal
 

@@ -26,9 +26,10 @@ std::vector<std::size_t> outermost_sets(
   // equal size, the first first.
   std::vector<std::size_t> order(count);
   std::iota(order.begin(), order.end(), 0);
-  std::stable_sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
-    return sets[a].size() > sets[b].size();
-  });
+  std::stable_sort(order.begin(), order.end(),
+                   [&](std::size_t a, std::size_t b) {
+                     return sets[a].size() > sets[b].size();
+                   });
   std::vector<std::size_t> kept_in(count);
   std::vector<char> kept(count, 0);
   for (std::size_t s : order) {

@@ -1,4 +1,5 @@
-// pair_search.cpp: the pair of names a set less one of them still gives.
+// pair_search.cpp: the pair of names a set less one of them still gives,
+// each leaving out tried by halves.
 #include "analysis/design/pair_search.h"
 
 #include <algorithm>
@@ -6,10 +7,6 @@
 namespace fdpreserve::internal {
 
 namespace {
-
-AttributeSet view(const std::vector<AttributeId>& ids) {
-  return {ids.data(), ids.data() + ids.size()};
-}
 
 // Merges `found` (ascending, none in *dead) into *dead.
 void keep_dead(const std::vector<AttributeId>& found,
@@ -21,40 +18,84 @@ void keep_dead(const std::vector<AttributeId>& found,
 
 }  // namespace
 
-bool find_pair(const std::vector<AttributeId>& y, PairClosures* closures,
-               std::vector<AttributeId>* dead, NamePair* pair) {
-  if (y.size() < 3) return false;  // the closure of the empty set is empty
-  std::vector<AttributeId> rest, fewer;
+PairSearch::PairSearch(PairClosures* closures, const DependencyList& list,
+                       std::size_t names)
+    : closures_(closures), index_(list, names), undo_(index_.index()) {}
+
+void PairSearch::add(std::size_t first, std::size_t last) {
+  for (std::size_t i = first; i < last && !undo_.holds_target(); ++i) {
+    undo_.add(others_[i]);
+  }
+}
+
+void PairSearch::given_alone(std::size_t first, std::size_t last) {
+  if (last - first == 1) {
+    given_[first] = undo_.holds(others_[first]) ? 1 : 0;
+    return;
+  }
+  const std::size_t middle = first + (last - first) / 2;
+  const UndoClosure::Mark before = undo_.mark();
+  add(middle, last);
+  given_alone(first, middle);
+  undo_.undo(before);
+  add(first, middle);
+  given_alone(middle, last);
+  undo_.undo(before);
+}
+
+bool PairSearch::first_spared(std::size_t first, std::size_t last,
+                              AttributeId* b) {
+  if (last - first == 1) {
+    *b = others_[first];
+    return undo_.holds_target();
+  }
+  const std::size_t middle = first + (last - first) / 2;
+  const UndoClosure::Mark before = undo_.mark();
+  add(middle, last);
+  // Held without the whole first half: its first name is the first B.
+  bool found = undo_.holds_target() ? (*b = others_[first], true)
+                                    : first_spared(first, middle, b);
+  undo_.undo(before);
+  if (found) return true;
+  add(first, middle);
+  found = undo_.holds_target() ? (*b = others_[middle], true)
+                               : first_spared(middle, last, b);
+  undo_.undo(before);
+  return found;
+}
+
+bool PairSearch::find(const std::vector<AttributeId>& y,
+                      std::vector<AttributeId>* dead, NamePair* pair) {
+  if (y.size() < 3) return false;       // the closure of the empty set is empty
   std::vector<AttributeId> found_dead;  // ascending, as `y` is
-  for (AttributeId a : y) {
+  // Which names the rest of `y` gives, all at once: a closure that never
+  // stops, at the id no list holds.
+  others_ = y;
+  given_.assign(y.size(), 0);
+  undo_.start(index_.fresh());
+  given_alone(0, y.size());
+  const std::vector<char> given = given_;
+  bool found = false;
+  for (std::size_t k = 0; k < y.size(); ++k) {
+    const AttributeId a = y[k];
     if (std::binary_search(dead->begin(), dead->end(), a)) continue;
-    if (!closures->gives_some(a)) {
+    if (given[k] == 0) {
       found_dead.push_back(a);
       continue;
     }
-    rest.clear();
+    others_.clear();
     for (AttributeId c : y) {
-      if (c != a) rest.push_back(c);
+      if (c != a) others_.push_back(c);
     }
-    if (!closures->give(view(rest), a)) {
-      found_dead.push_back(a);
-      continue;
-    }
-    for (AttributeId b : rest) {
-      fewer.clear();
-      for (AttributeId c : rest) {
-        if (c != b) fewer.push_back(c);
-      }
-      if (closures->give(view(fewer), a)) {
-        pair->a = a;
-        pair->b = b;
-        keep_dead(found_dead, dead);
-        return true;
-      }
+    undo_.start(a);
+    if (first_spared(0, others_.size(), &pair->b)) {
+      pair->a = a;
+      found = true;
+      break;
     }
   }
   keep_dead(found_dead, dead);
-  return false;
+  return found;
 }
 
 }  // namespace fdpreserve::internal

@@ -9,9 +9,12 @@
 #ifndef FDPRESERVE_ANALYSIS_DESIGN_PAIR_SEARCH_H_
 #define FDPRESERVE_ANALYSIS_DESIGN_PAIR_SEARCH_H_
 
+#include <cstddef>
 #include <vector>
 
+#include "analysis/textbook/list_closures.h"
 #include "analysis/textbook/pair_closures.h"
+#include "analysis/textbook/undo_closure.h"
 #include "fdpreserve/schema.h"
 
 namespace fdpreserve::internal {
@@ -21,13 +24,43 @@ struct NamePair {
   AttributeId b = 0;
 };
 
-// Finds such a pair in `y` (sorted ids, under the closures of
-// `closures`), false when there is none. A name of *dead (sorted) is never
-// tried as A: it is known to lie outside the closure of the rest of a set
-// that holds `y`, so of the rest of `y` too. Each name found so is added,
-// for the parts of `y` asked next.
-bool find_pair(const std::vector<AttributeId>& y, PairClosures* closures,
-               std::vector<AttributeId>* dead, NamePair* pair);
+class PairSearch {
+ public:
+  // Over the pairs of `closures`, also given as `list` (which it must not
+  // outlive), for sets of ids below `names`.
+  PairSearch(PairClosures* closures, const DependencyList& list,
+             std::size_t names);
+
+  // Finds such a pair in `y` (sorted ids), false when there is none: the
+  // first name A in id order that the rest gives, with the first B whose
+  // leaving out still leaves A given. A name of *dead (sorted) is never
+  // tried as A: it is known to lie outside the closure of the rest of a
+  // set that holds `y`, so of the rest of `y` too. Each name found so is
+  // added, for the parts of `y` asked next. The closures of `y` less each
+  // name, and for an A the rest gives, of the rest less each B, are taken
+  // by halves on one closure that grows and is taken back: about the width
+  // times the depth of the halving in names added, not the width squared.
+  bool find(const std::vector<AttributeId>& y, std::vector<AttributeId>* dead,
+            NamePair* pair);
+
+  PairClosures* closures() { return closures_; }
+
+ private:
+  // With the closure holding the rest less others_[first, last), the
+  // first B of that range whose leaving out alone leaves the target held.
+  bool first_spared(std::size_t first, std::size_t last, AttributeId* b);
+  // With the closure holding others_ less [first, last), marks in given_
+  // each name of that range that the others give.
+  void given_alone(std::size_t first, std::size_t last);
+  // Adds others_[first, last).
+  void add(std::size_t first, std::size_t last);
+
+  PairClosures* closures_;
+  ListClosures index_;
+  UndoClosure undo_;
+  std::vector<AttributeId> others_;
+  std::vector<char> given_;
+};
 
 }  // namespace fdpreserve::internal
 

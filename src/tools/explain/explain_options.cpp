@@ -18,7 +18,8 @@ constexpr const char kUsage[] =
     "usage: fdpreserve-explain [--why] [--lossless] [--normal-forms]"
     " [--project] [--counterexamples] [--closure NAMES] [--cover] [--json]"
     " [--] INPUT, or --equivalent FILE [--json] [--] INPUT, or --repair [--]"
-    " INPUT, or --synthesize|--bcnf [--json] [--] INPUT\n";
+    " INPUT, or --synthesize|--bcnf [--json] [--] INPUT, or --exercise SPEC"
+    " [--json]\n";
 
 int fail(const char* message) {
   std::fputs(message, stderr);
@@ -59,13 +60,17 @@ constexpr const char kHelp[] =
     "             every dependency that can be preserved\n"
     "  --bcnf     write instead an input whose components are a lossless\n"
     "             decomposition into BCNF, the synthesis where it is in BCNF\n"
+    "  --exercise SPEC  write instead, with no INPUT, an input that has\n"
+    "             the properties SPEC asks (as names=6,dependencies=5,\n"
+    "             components=3,lost=1,lossy,form=3NF,seed=7; see the man\n"
+    "             page), or with --json that input and its answers\n"
     "  --help     show this help and exit\n"
     "  --version  show the version and exit\n"
     "\n"
     "Exit status: 0 all preserved, 1 some lost, 2 trouble; with\n"
     "--equivalent: 0 equivalent, 1 not, 2 trouble; with --synthesize or\n"
     "--bcnf, 1 when the input written loses a dependency (each is named\n"
-    "on standard error).\n";
+    "on standard error); with --exercise: 0 written, 2 trouble.\n";
 
 }  // namespace
 
@@ -84,7 +89,8 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
     kCover = 'v',
     kEquivalent = 'e',
     kSynthesize = 's',
-    kBcnf = 'b'
+    kBcnf = 'b',
+    kExercise = 'x'
   };
   static const option kLong[] = {
       {"help", no_argument, nullptr, kHelpOption},
@@ -101,6 +107,7 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
       {"equivalent", required_argument, nullptr, kEquivalent},
       {"synthesize", no_argument, nullptr, kSynthesize},
       {"bcnf", no_argument, nullptr, kBcnf},
+      {"exercise", required_argument, nullptr, kExercise},
       {nullptr, 0, nullptr, 0},
   };
   opterr = 0;  // a wrong option gets the usage line alone
@@ -152,6 +159,10 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
         if (options->equivalent != nullptr) return fail(kUsage);
         options->equivalent = optarg;
         break;
+      case kExercise:
+        if (options->exercise != nullptr) return fail(kUsage);
+        options->exercise = optarg;
+        break;
       default:
         return fail(kUsage);
     }
@@ -173,6 +184,14 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
                   options->equivalent != nullptr ||
                   (options->synthesize && options->bcnf))) {
     return fail(kUsage);
+  }
+  // --exercise reads no input and takes no option but --json.
+  if (options->exercise != nullptr) {
+    if (adds_to_findings || options->repair || options->equivalent != nullptr ||
+        designs || optind < argc) {
+      return fail(kUsage);
+    }
+    return -1;
   }
   if (optind >= argc) return fail(kTooFewArguments);
   options->input = argv[optind];

@@ -36,11 +36,14 @@
 //             named on standard error
 //   --equivalent FILE  instead, whether INPUT's dependencies and FILE's
 //             are equivalent, and which of either the other does not imply
+//   --exercise SPEC  with no INPUT: an input made up with the properties
+//             SPEC asks, checked by the analysis; with --json, its answers
 //
 // Exit status, as grep and diff use them: 0 when every dependency is
 // preserved (with --repair: when the repaired input preserves every one;
 // with --equivalent: when the lists are equivalent; with --synthesize or
-// --bcnf: when the input written preserves every one), 1 when one or more
+// --bcnf: when the input written preserves every one; with --exercise:
+// when the input was written), 1 when one or more
 // are not (the lists are not), 2 for any trouble, with the message
 // fdpreserve gives for it, or a usage line for a wrong option.
 
@@ -64,6 +67,12 @@ int main(int argc, char** argv) {
   ExplainOptions options;
   if (int status = parse_explain_options(argc, argv, &options); status >= 0) {
     return status;
+  }
+  if (options.exercise != nullptr) {
+    const char* message = run_exercise(options);
+    if (message == nullptr) return kStatusAllPreserved;  // it was written
+    std::fputs(message, stderr);
+    return kStatusTrouble;
   }
   const ExplainRun run = run_explain(options);
   if (run.message != nullptr) {

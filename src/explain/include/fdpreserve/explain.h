@@ -49,6 +49,9 @@ struct ExplainOptions {
   // Keep the chase's final tableau when the join is lossless too (the
   // page draws it); no option sets it.
   bool lossless_tableau = false;
+  // The properties of an input to make up (--exercise), or nullptr: that
+  // input printed (with `json` its answer key) instead of any input read.
+  const char* exercise = nullptr;
   const char* input = nullptr;  // the file or pipe read by run_explain()
   // The threads the analysis and the findings run on, 0 for as many as
   // the machine runs; with 1, the chase gets no thread of its own either.
@@ -74,6 +77,11 @@ struct ExplainRun {
 // with `synthesize` or `bcnf` the decomposition designed (all_preserved:
 // whether it preserves every dependency).
 ExplainRun run_explain(const ExplainOptions& options);
+
+// The run of fdpreserve-explain --exercise: the input options.exercise
+// asks for, or with `json` its answer key, written to standard output;
+// the message of the trouble met, or nullptr when it was written.
+const char* run_exercise(const ExplainOptions& options);
 
 // The runs on bytes, for the page. Each tells `progress` what it is doing:
 // a phase ("reading", "testing", "deriving", "chasing", "repairing",
@@ -184,6 +192,18 @@ EquivalenceOfBytes equivalence_of_bytes(std::string_view bytes,
                                         const ExplainOptions& options,
                                         const SummaryLimits& limits,
                                         const ExplainProgress& progress);
+
+struct ExerciseBytes {
+  std::string message;  // as above
+  std::string input;    // what `fdpreserve-explain --exercise` writes
+  // With `json`, what `--exercise ... --json` writes: the input and the
+  // answers of `--json --lossless --normal-forms` for it; else empty.
+  std::string answers;
+};
+
+// An input with the properties `asked` names (the argument of
+// --exercise), found as the program finds it.
+ExerciseBytes exercise_bytes(const char* asked, bool json);
 
 }  // namespace fdpreserve
 

@@ -18,6 +18,13 @@ constexpr const char kOutputNotCreated[] =
     "Output filet nem tudtam l\xE9trehozni.";
 constexpr const char kOutputNotWritten[] = "Output filet nem tudtam \xEDrni.";
 constexpr const char kOutOfMemory[] = "Nincs el\xE9g mem\xF3ria.";
+// fdpreserve-explain --exercise: its argument is not of the shape the man
+// page gives ("I do not understand the exercise asked."), and no input
+// with the properties asked was found within the budget of the search ("I
+// found no such exercise.").
+constexpr const char kExerciseNotUnderstood[] =
+    "A k\xE9rt feladatot nem \xE9rtem.";
+constexpr const char kExerciseNotFound[] = "Ilyen feladatot nem tal\xE1ltam.";
 // The verdicts: the report's last line, and the page's.
 constexpr const char kPreserving[] = "f\xFCgg\xF5s\xE9g\xF6rz\xF5";
 constexpr const char kNotPreserving[] = "nem f\xFCgg\xF5s\xE9g\xF6rz\xF5";
