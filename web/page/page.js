@@ -1,8 +1,9 @@
 // The page: takes the input as bytes (from the text area, a file picked or
-// dropped, a design loaded), hands it to the workers with the questions
-// of the closure box, of the comparison and of the design buttons, and
-// draws what comes back (page_draw.js, page_textbook.js and
-// page_design.js, before this file in the page's one script). Nothing is computed here; every answer is the module's.
+// dropped, a design or an exercise loaded), hands it to the workers with
+// the questions of the closure box, of the comparison and of the design
+// buttons, asks for exercises, and draws what comes back (page_draw.js,
+// page_textbook.js, page_design.js and page_exercise.js, before this file
+// in the page's one script). Nothing is computed here; every answer is the module's.
 "use strict";
 
 const EXAMPLE = "A,B\nB,C\n\nC->B\nB->A\nC->A\n";
@@ -37,6 +38,9 @@ const ENGLISH = {
   "nem f\u00fcgg\u0151s\u00e9g\u00f6rz\u0151": "not dependency-preserving",
   "Nincs el\u00e9g mem\u00f3ria.": "Not enough memory.",
   "Input filet nem tudtam olvasni.": "The input could not be read.",
+  "A k\u00e9rt feladatot nem \u00e9rtem.":
+    "The exercise asked is not understood.",
+  "Ilyen feladatot nem tal\u00e1ltam.": "No such exercise was found.",
 };
 
 const SECTIONS = ["dependencies-section", "repair-section", "lossless-section",
@@ -74,7 +78,7 @@ function shownPart(bytes) {
 function setStatus(text) { ui.status.textContent = text; }
 
 // A worker for each kind of question (the check, the closure, the
-// comparison, the design), so that a question asked again ends only the run it
+// comparison, the design, the exercise), so that a question asked again ends only the run it
 // replaces. `start` ends the run under way, if any, and asks the worker
 // (started when there is none); `onMessage` is given what the worker sends
 // of the latest question, its failure as {type: "failed", text}.
@@ -137,7 +141,9 @@ const checkRunner = new Runner(onCheckMessage);
 const closureRunner = new Runner(onClosureMessage);
 const compareRunner = new Runner(onCompareMessage);
 const designRunner = new Runner(onDesignMessage);
-const RUNNERS = [checkRunner, closureRunner, compareRunner, designRunner];
+const exerciseRunner = new Runner(onExerciseMessage);
+const RUNNERS = [checkRunner, closureRunner, compareRunner, designRunner,
+  exerciseRunner];
 
 function updateCancel() {
   ui.cancel.disabled = !RUNNERS.some((runner) => runner.busy);
@@ -183,6 +189,12 @@ function design(bcnf) {
   drawDesignPending(bcnf);
   designRunner.start({ kind: "design", bytes: bytes.buffer, bcnf },
     [bytes.buffer]);
+}
+
+function newExercise() {
+  const asked = exerciseAsked();
+  drawExercisePending(asked);
+  exerciseRunner.start({ kind: "exercise", asked });
 }
 
 function finish() {
@@ -269,6 +281,13 @@ function onDesignMessage(data) {
   answered(designRunner, data, designTrouble, () => drawDesign(data));
 }
 
+function onExerciseMessage(data) {
+  answered(exerciseRunner, data, exerciseTrouble, (key) => {
+    drawAnswers(key);
+    loadExercise(new Uint8Array(data.input));
+  });
+}
+
 function onClosureMessage(data) {
   answered(closureRunner, data, drawClosurePending, drawClosure);
 }
@@ -329,7 +348,7 @@ function leaveFile() {
   ui.file.value = "";
 }
 
-// Takes `bytes` (a design's) as the input: as text to edit
+// Takes `bytes` (a design's, an exercise's) as the input: as text to edit
 // when the text area holds them whole and unchanged (a text area turns
 // each carriage return into a line feed), else as a file's.
 function takeBytes(bytes, what) {
@@ -353,6 +372,17 @@ function loadDesigned(bytes, what) {
   check();
 }
 
+// An exercise's input, left for the user to answer: the answers of the
+// previous input are put away until Check is pressed.
+function loadExercise(bytes) {
+  clearTimeout(autoTimer);
+  if (checkRunner.busy) checkRunner.stop();
+  finish();
+  takeBytes(bytes, "the exercise made up");
+  ui.results.hidden = true;
+  $("design-section").hidden = true;
+  setStatus("Press Check once the exercise is answered.");
+}
 
 function editAsText() {
   leaveFile();
@@ -370,6 +400,7 @@ ui.cancel.addEventListener("click", () => {
     if (runner === closureRunner) drawClosurePending("Cancelled.");
     if (runner === compareRunner) drawComparisonPending("Cancelled.");
     if (runner === designRunner) designTrouble("Cancelled.");
+    if (runner === exerciseRunner) exerciseTrouble("Cancelled.");
   }
   finish();
   setStatus("Cancelled.");
@@ -405,6 +436,7 @@ document.addEventListener("securitypolicyviolation",
   (event) => reportViolation(event.blockedURI));
 wireTextbook();
 wireDesign(loadDesigned);
+wireExercise(newExercise);
 
 ui.input.value = EXAMPLE;
 check();

@@ -1,12 +1,13 @@
 // The page's worker: runs the module on one question at a time, so that
 // the page never waits on it. The page starts one worker for each kind of
-// question (the check, the closure, the comparison, the design); the
-// module's own script stands before this one.
+// question (the check, the closure, the comparison, the design, the
+// exercise); the module's own script stands before this one.
 //
 // In:  {id, kind: "check", bytes}  (an ArrayBuffer of the input)
 //      {id, kind: "closure", bytes, names}  (names a string)
 //      {id, kind: "compare", bytes, other}  (other an ArrayBuffer)
 //      {id, kind: "design", bytes, bcnf}  (bcnf a boolean)
+//      {id, kind: "exercise", asked}  (the argument of --exercise)
 // Out: {id, type: "progress", phase, done, of}
 //      for a check: {id, type: "done", message, summary, json, tableau}
 //      and, when a dependency is lost, the repair after it:
@@ -19,6 +20,8 @@
 //      for a comparison: {id, type: "compare", message, summary}
 //      for a design: {id, type: "design", message, summary, designed,
 //      notes, all_preserved}, the summary the document of --json
+//      for an exercise: {id, type: "exercise", message, summary, input},
+//      the summary its answer key (the document of --exercise --json)
 //      {id, type: "failed", text}
 //      {type: "violation", uri}  (a request the policy refused)
 // `message` is the companion's message for trouble (or null), `summary`
@@ -66,8 +69,12 @@ self.onmessage = (event) => {
   moduleReady.then((module) => {
     const progress = (phase, done, of) =>
       self.postMessage({ id, type: "progress", phase, done, of });
-    const input = new Uint8Array(bytes);
     try {
+      if (kind === "exercise") {
+        post(id, "exercise", module.exercise(event.data.asked));
+        return;
+      }
+      const input = new Uint8Array(bytes);
       if (kind === "closure") {
         post(id, "closure", module.closure(input, event.data.names, progress));
         return;

@@ -110,4 +110,9 @@ DesignedPageInput design_page_input(std::string_view bytes, bool bcnf,
   });
 }
 
+ExerciseBytes exercise_page_input(const char* asked) {
+  return run_catching<ExerciseBytes>(
+      [&] { return exercise_bytes(asked, true); });
+}
+
 }  // namespace fdpreserve::internal

@@ -9,9 +9,10 @@
 // (`--cover --project`) and the keys and normal forms of `--normal-forms`;
 // and, asked on their own, a closure with its steps (`--closure NAMES`),
 // the comparison with another list (`--equivalent`) and a decomposition
-// designed for every name (`--synthesize`, `--bcnf`). Each but the last
-// comes with a summary for drawing (see the door); a design comes with its
-// JSON document. Nothing runs on a thread of its own.
+// designed for every name (`--synthesize`, `--bcnf`). Each of these comes
+// with a summary for drawing (see the door); a design comes with its JSON
+// document. And apart from any input, an exercise made up (`--exercise`)
+// with its answer key. Nothing runs on a thread of its own.
 // Memory running out gives back the companion's message, as does any other
 // trouble.
 #ifndef FDPRESERVE_WEB_PAGE_ANALYSIS_H_
@@ -67,6 +68,10 @@ struct DesignedPageInput {
 // The 3NF synthesis, or with `bcnf` the BCNF decomposition.
 DesignedPageInput design_page_input(std::string_view bytes, bool bcnf,
                                     const ExplainProgress& progress);
+
+// The input `fdpreserve-explain --exercise ASKED` writes, and the answer
+// key of --json with it.
+ExerciseBytes exercise_page_input(const char* asked);
 
 }  // namespace fdpreserve::internal
 

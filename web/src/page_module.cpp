@@ -8,15 +8,17 @@
 //   compare(bytes, other, progress) -> {message, summary}
 //   design(bytes, bcnf, progress)
 //     -> {message, summary, designed, notes, all_preserved}
+//   exercise(asked) -> {message, summary, input}
 //
 // `bytes` is a Uint8Array of the input, `other` one of the list compared
 // with it, `names` a string of the names whose closure is asked (as a
-// component line writes them, in UTF-8); `progress(phase, done, of)` is
-// called as the run goes. `message` is null or the companion's message for
-// the trouble met, a Uint8Array of ISO 8859-2 bytes; the other members are
-// Uint8Arrays of the bytes the page shows or offers as downloads (the
-// summary is UTF-8 JSON: a design's is the document of --json), and
-// `all_preserved` a boolean.
+// component line writes them, in UTF-8), `asked` the argument of
+// --exercise; `progress(phase, done, of)` is called as the run goes.
+// `message` is null or the companion's message for the trouble met, a
+// Uint8Array of ISO 8859-2 bytes; `all_preserved` is a boolean, and the
+// other members are Uint8Arrays of the bytes the page shows or offers as
+// downloads (the summary is UTF-8 JSON: a design's is the document of
+// --json, an exercise's its answer key of --json).
 #include <emscripten/bind.h>
 #include <emscripten/val.h>
 
@@ -106,6 +108,11 @@ val design(const std::string& bytes, bool bcnf, val progress) {
   return answer;
 }
 
+val exercise(const std::string& asked) {
+  const ExerciseBytes r = exercise_page_input(asked.c_str());
+  return answer_of(r.message, {{"summary", &r.answers}, {"input", &r.input}});
+}
+
 }  // namespace
 
 }  // namespace fdpreserve::internal
@@ -121,4 +128,5 @@ EMSCRIPTEN_BINDINGS(fdpreserve_page) {
   emscripten::function("closure", &closure);
   emscripten::function("compare", &compare);
   emscripten::function("design", &design);
+  emscripten::function("exercise", &exercise);
 }

@@ -28,6 +28,7 @@ from selenium.webdriver.common.by import By
 from selenium.webdriver.support.ui import WebDriverWait
 
 from page_design_tests import DesignPageTests
+from page_exercise_tests import ExercisePageTests
 from page_textbook_tests import TextbookPageTests
 
 PAGE = BIN_DIR = None
@@ -107,7 +108,8 @@ def native(program, *args, stdin=None):
                           input=stdin, capture_output=True)
 
 
-class PageTest(TextbookPageTests, DesignPageTests, unittest.TestCase):
+class PageTest(TextbookPageTests, DesignPageTests, ExercisePageTests,
+               unittest.TestCase):
     EXAMPLE = EXAMPLE
     native = staticmethod(native)
 
@@ -336,6 +338,8 @@ class PageTest(TextbookPageTests, DesignPageTests, unittest.TestCase):
 
     def test_no_request_and_no_breach_of_the_policy(self):
         self.set_input("A,B\n\nA->B\n")
+        self.design("bcnf")
+        self.ask_exercise({"exercise-seed": "5"})
         # The browser asks its own services for updates and the like, and
         # opens connections ahead that ask nothing; the page asks nothing of
         # anyone.
