@@ -68,18 +68,22 @@ bool PairSearch::find(const std::vector<AttributeId>& y,
                       std::vector<AttributeId>* dead, NamePair* pair) {
   if (y.size() < 3) return false;       // the closure of the empty set is empty
   std::vector<AttributeId> found_dead;  // ascending, as `y` is
-  // Which names the rest of `y` gives, all at once: a closure that never
-  // stops, at the id no list holds.
-  others_ = y;
-  given_.assign(y.size(), 0);
-  undo_.start(index_.fresh());
-  given_alone(0, y.size());
+  const bool by_halves = y.size() > kOneByOne;
+  if (by_halves) {
+    // Which names the rest of `y` gives, all at once: a closure that
+    // never stops, at the id no list holds.
+    others_ = y;
+    given_.assign(y.size(), 0);
+    undo_.start(index_.fresh());
+    given_alone(0, y.size());
+  }
   const std::vector<char> given = given_;
+  std::vector<AttributeId> rest;
   bool found = false;
-  for (std::size_t k = 0; k < y.size(); ++k) {
+  for (std::size_t k = 0; k < y.size() && !found; ++k) {
     const AttributeId a = y[k];
     if (std::binary_search(dead->begin(), dead->end(), a)) continue;
-    if (given[k] == 0) {
+    if (!closures_->gives_some(a)) {
       found_dead.push_back(a);
       continue;
     }
@@ -87,12 +91,23 @@ bool PairSearch::find(const std::vector<AttributeId>& y,
     for (AttributeId c : y) {
       if (c != a) others_.push_back(c);
     }
-    undo_.start(a);
-    if (first_spared(0, others_.size(), &pair->b)) {
-      pair->a = a;
-      found = true;
-      break;
+    const AttributeSet view{others_.data(), others_.data() + others_.size()};
+    if (by_halves ? given[k] == 0 : !closures_->give(view, a)) {
+      found_dead.push_back(a);
+      continue;
     }
+    if (by_halves) {
+      undo_.start(a);
+      found = first_spared(0, others_.size(), &pair->b);
+    } else {
+      for (std::size_t i = 0; i < others_.size() && !found; ++i) {
+        rest.assign(others_.begin(), others_.begin() + i);
+        rest.insert(rest.end(), others_.begin() + i + 1, others_.end());
+        found = closures_->give({rest.data(), rest.data() + rest.size()}, a);
+        pair->b = others_[i];
+      }
+    }
+    if (found) pair->a = a;
   }
   keep_dead(found_dead, dead);
   return found;

@@ -26,6 +26,8 @@ struct NamePair {
 
 class PairSearch {
  public:
+  static constexpr std::size_t kOneByOne = 32;
+
   // Over the pairs of `closures`, also given as `list` (which it must not
   // outlive), for sets of ids below `names`.
   PairSearch(PairClosures* closures, const DependencyList& list,
@@ -36,10 +38,12 @@ class PairSearch {
   // leaving out still leaves A given. A name of *dead (sorted) is never
   // tried as A: it is known to lie outside the closure of the rest of a
   // set that holds `y`, so of the rest of `y` too. Each name found so is
-  // added, for the parts of `y` asked next. The closures of `y` less each
-  // name, and for an A the rest gives, of the rest less each B, are taken
-  // by halves on one closure that grows and is taken back: about the width
-  // times the depth of the halving in names added, not the width squared.
+  // added, for the parts of `y` asked next. Up to kOneByOne names, each
+  // closure is asked of the pairs' closures, which stop at the name asked;
+  // past it, the closures of `y` less each name, and for an A the rest
+  // gives, of the rest less each B, are taken by halves on one closure
+  // that grows and is taken back: about the width times the depth of the
+  // halving in names added, not the width squared.
   bool find(const std::vector<AttributeId>& y, std::vector<AttributeId>* dead,
             NamePair* pair);
 
