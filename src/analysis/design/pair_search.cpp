@@ -19,8 +19,11 @@ void keep_dead(const std::vector<AttributeId>& found,
 }  // namespace
 
 PairSearch::PairSearch(PairClosures* closures, const DependencyList& list,
-                       std::size_t names)
-    : closures_(closures), index_(list, names), undo_(index_.index()) {}
+                       std::size_t names, std::size_t one_by_one)
+    : closures_(closures),
+      one_by_one_(one_by_one),
+      index_(list, names),
+      undo_(index_.index()) {}
 
 void PairSearch::add(std::size_t first, std::size_t last) {
   for (std::size_t i = first; i < last && !undo_.holds_target(); ++i) {
@@ -68,7 +71,7 @@ bool PairSearch::find(const std::vector<AttributeId>& y,
                       std::vector<AttributeId>* dead, NamePair* pair) {
   if (y.size() < 3) return false;       // the closure of the empty set is empty
   std::vector<AttributeId> found_dead;  // ascending, as `y` is
-  const bool by_halves = y.size() > kOneByOne;
+  const bool by_halves = y.size() > one_by_one_;
   if (by_halves) {
     // Which names the rest of `y` gives, all at once: a closure that
     // never stops, at the id no list holds.

@@ -29,9 +29,10 @@ class PairSearch {
   static constexpr std::size_t kOneByOne = 32;
 
   // Over the pairs of `closures`, also given as `list` (which it must not
-  // outlive), for sets of ids below `names`.
+  // outlive), for sets of ids below `names`; sets of more than
+  // `one_by_one` names are asked by halves.
   PairSearch(PairClosures* closures, const DependencyList& list,
-             std::size_t names);
+             std::size_t names, std::size_t one_by_one = kOneByOne);
 
   // Finds such a pair in `y` (sorted ids), false when there is none: the
   // first name A in id order that the rest gives, with the first B whose
@@ -60,6 +61,7 @@ class PairSearch {
   void add(std::size_t first, std::size_t last);
 
   PairClosures* closures_;
+  std::size_t one_by_one_;
   ListClosures index_;
   UndoClosure undo_;
   std::vector<AttributeId> others_;
