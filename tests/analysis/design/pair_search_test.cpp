@@ -9,7 +9,6 @@
 #include <vector>
 
 #include "analysis/design/design_internal.h"
-#include "analysis/textbook/pair_closures.h"
 #include "fdpreserve/built_lists.h"
 #include "reference_analysis.h"
 #include "support/random_inputs.h"
