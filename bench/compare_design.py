@@ -3,14 +3,14 @@ against the plain companion, on the profile workload over 300 names at
 10^4 and 10^5 dependencies, as written and shuffled, with each mode's
 growth from the one size to the other; then on the hostile shapes of the
 textbook modes, at a tenth of each size and at it, a run stopped after
-SHAPE_LIMIT seconds."""
+60 s."""
 import os
 import statistics
 import subprocess
 import sys
 
 from bench_runs import MIB, ORDERS, run, shuffle_lines
-from compare_textbook import SHAPE_FACTORS, SHAPE_LIMIT, TEXTBOOK_SHAPES
+from compare_textbook import run_shapes
 
 DESIGN_MODES = [
     ("plain", []),
@@ -19,21 +19,6 @@ DESIGN_MODES = [
 ]
 DESIGN_SIZES = [10**4, 10**5]
 DESIGN_NAMES = 300
-
-
-def timed(cmd, tmp, runs, limit=None):
-    """The median time and peak RSS of `runs` runs of cmd, or None for the
-    time when one was stopped."""
-    times, peak = [], 0
-    for _ in range(runs):
-        t, m, status = run(cmd, tmp, os.path.join(tmp, "design-out"), limit)
-        if status == 124:
-            return None, peak
-        if status not in (0, 1):
-            sys.exit(f"{' '.join(cmd)} failed with status {status}")
-        times.append(t)
-        peak = max(peak, m)
-    return statistics.median(times), peak
 
 
 def run_profile(args, tmp, explain, generate):
@@ -72,40 +57,6 @@ def run_profile(args, tmp, explain, generate):
             os.remove(path)
 
 
-def run_shapes(args, tmp, explain, generate):
-    print()
-    print(f"{'shape':<11} {'size':>7} {'order':<8} {'input':>8} "
-          f"{'mode':<14} {'median s':>9} {'/ plain':>8} {'peak RSS':>9}")
-    chosen = set(args.shapes.split(",")) if args.shapes else None
-    for name, gen, size in TEXTBOOK_SHAPES:
-        if chosen is not None and name not in chosen:
-            continue
-        for factor in SHAPE_FACTORS:
-            n = max(int(size * factor), 2)
-            for order in ORDERS:
-                path = os.path.join(tmp, f"design-{name}-{n}.txt")
-                with open(path, "wb") as f:
-                    subprocess.run([generate] + gen(n), stdout=f, check=True)
-                if order == "shuffled":
-                    shuffle_lines(path)
-                size_m = os.path.getsize(path) / MIB
-                plain = None
-                for mode, options in DESIGN_MODES:
-                    med, peak = timed([explain] + options + [path], tmp,
-                                      args.shape_runs, SHAPE_LIMIT)
-                    if med is None:
-                        print(f"{name:<11} {n:>7} {order:<8} {size_m:7.2f}M "
-                              f"{mode:<14} {'>' + str(SHAPE_LIMIT):>9}",
-                              flush=True)
-                        continue
-                    if plain is None:
-                        plain = med
-                    print(f"{name:<11} {n:>7} {order:<8} {size_m:7.2f}M "
-                          f"{mode:<14} {med:9.4f} {med / plain:8.2f} "
-                          f"{peak / MIB:8.1f}M", flush=True)
-                os.remove(path)
-
-
 def run_design(args, tmp):
     """Prints each designed decomposition against the plain companion: on
     the profile (median, ratio, growth from 10^4 to 10^5, peak RSS), then
@@ -114,4 +65,4 @@ def run_design(args, tmp):
     generate = os.path.join(args.build, "bench", "fdpreserve_workload")
     run_profile(args, tmp, explain, generate)
     if not args.skip_shapes:
-        run_shapes(args, tmp, explain, generate)
+        run_shapes(args, tmp, DESIGN_MODES)

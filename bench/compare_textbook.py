@@ -161,11 +161,13 @@ SHAPE_FACTORS = [0.1, 1]
 SHAPE_LIMIT = 60
 
 
-def run_shapes(args, tmp):
-    """Prints each textbook mode on each hostile shape, as written and
-    shuffled, against the plain companion on the same input: the median
-    time of --shape-runs runs, the ratio, and the peak RSS; a mode that
-    passes SHAPE_LIMIT seconds is shown as stopped."""
+def run_shapes(args, tmp, modes=None):
+    """Prints each textbook mode (or each of `modes`, plain first) on each
+    hostile shape, as written and shuffled, against the plain companion on
+    the same input: the median time of --shape-runs runs, the ratio, and
+    the peak RSS; a mode that passes SHAPE_LIMIT seconds is shown as
+    stopped."""
+    modes = TEXTBOOK_MODES if modes is None else modes
     explain = os.path.join(args.build, "fdpreserve-explain")
     generate = os.path.join(args.build, "bench", "fdpreserve_workload")
     print()
@@ -190,7 +192,7 @@ def run_shapes(args, tmp):
                 copies["col_0,col_1"] = b",".join(first).decode("latin-1")
                 size_m = os.path.getsize(path) / MIB
                 plain = None
-                for mode, options in TEXTBOOK_MODES:
+                for mode, options in modes:
                     cmd = ([explain] + [copies.get(o, o) for o in options] +
                            [path])
                     times, peak, stopped = [], 0, False

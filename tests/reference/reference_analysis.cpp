@@ -2,24 +2,11 @@
 
 #include <algorithm>
 
+#include "reference_sets.h"
+
 namespace fdpreserve::internal {
 
 namespace reference {
-
-namespace {
-
-bool includes(const AttributeSet& outer, const AttributeSet& inner) {
-  return std::includes(outer.begin(), outer.end(), inner.begin(), inner.end());
-}
-
-AttributeSet intersection(const AttributeSet& a, const AttributeSet& b) {
-  AttributeSet result;
-  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(),
-                        std::inserter(result, result.end()));
-  return result;
-}
-
-}  // namespace
 
 AttributeSet closure(const AttributeSet& set, const DependencyList& list) {
   if (set.empty()) return {};
@@ -40,8 +27,8 @@ AttributeSet reach(const Dependency& dependency,
   while (grew) {
     grew = false;
     for (const AttributeSet& r : decomposition) {
-      AttributeSet c = closure(intersection(z, r), list);
-      for (const std::string& name : intersection(c, r)) {
+      AttributeSet c = closure(meet(z, r), list);
+      for (const std::string& name : meet(c, r)) {
         if (z.insert(name).second) grew = true;
       }
     }

@@ -8,30 +8,13 @@
 #include <utility>
 
 #include "reference_normal_forms.h"
+#include "reference_sets.h"
 
 namespace fdpreserve::internal {
 
 namespace reference {
 
 namespace {
-
-bool includes(const AttributeSet& outer, const AttributeSet& inner) {
-  return std::includes(outer.begin(), outer.end(), inner.begin(), inner.end());
-}
-
-AttributeSet meet(const AttributeSet& a, const AttributeSet& b) {
-  AttributeSet out;
-  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(),
-                        std::inserter(out, out.end()));
-  return out;
-}
-
-AttributeSet minus(const AttributeSet& a, const AttributeSet& b) {
-  AttributeSet out;
-  std::set_difference(a.begin(), a.end(), b.begin(), b.end(),
-                      std::inserter(out, out.end()));
-  return out;
-}
 
 DependencyList as_list(const std::vector<CoverDependency>& cover) {
   DependencyList list;

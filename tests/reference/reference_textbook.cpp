@@ -4,6 +4,7 @@
 #include <iterator>
 #include <set>
 
+#include "reference_sets.h"
 #include "schema/schema_lists_internal.h"
 
 namespace fdpreserve::internal {
@@ -13,24 +14,6 @@ namespace reference {
 const std::string kFresh = "\n";
 
 namespace {
-
-bool includes(const AttributeSet& outer, const AttributeSet& inner) {
-  return std::includes(outer.begin(), outer.end(), inner.begin(), inner.end());
-}
-
-AttributeSet minus(const AttributeSet& a, const AttributeSet& b) {
-  AttributeSet out;
-  std::set_difference(a.begin(), a.end(), b.begin(), b.end(),
-                      std::inserter(out, out.end()));
-  return out;
-}
-
-AttributeSet meet(const AttributeSet& a, const AttributeSet& b) {
-  AttributeSet out;
-  std::set_intersection(a.begin(), a.end(), b.begin(), b.end(),
-                        std::inserter(out, out.end()));
-  return out;
-}
 
 // A set as text, odd bytes as \xNN and kFresh as <fresh>.
 std::string text(const AttributeSet& set) {
