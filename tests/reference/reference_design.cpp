@@ -105,24 +105,6 @@ bool is_bcnf(const AttributeSet& relation, const DependencyList& list) {
   return !bcnf_violation(relation, list, &x);
 }
 
-std::string text_of(const AttributeSet& set) {
-  std::string out = "{";
-  for (const std::string& name : set) {
-    if (out.size() > 1) out += ",";
-    for (unsigned char c : name) {
-      if (c >= 0x21 && c < 0x7F && c != ',' && c != '\\') {
-        out += static_cast<char>(c);
-      } else {
-        static const char kHex[] = "0123456789ABCDEF";
-        out += "\\x";
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-      }
-    }
-  }
-  return out + "}";
-}
-
 std::vector<CoverDependency> schema_cover(const AttributeSet& schema,
                                           const DependencyList& list) {
   std::vector<CoverDependency> pairs;

@@ -132,9 +132,6 @@ std::string check_synthesis(const Synthesis& synthesis,
 std::string check_bcnf(const Bcnf& bcnf, const Synthesis& synthesis,
                        const AttributeSet& schema, const DependencyList& list);
 
-// A set of names as text: {A,B}, odd bytes as \xNN.
-std::string text_of(const AttributeSet& set);
-
 }  // namespace reference
 
 }  // namespace fdpreserve::internal

@@ -13,10 +13,7 @@ namespace reference {
 
 const std::string kFresh = "\n";
 
-namespace {
-
-// A set as text, odd bytes as \xNN and kFresh as <fresh>.
-std::string text(const AttributeSet& set) {
+std::string text_of(const AttributeSet& set) {
   std::string out = "{";
   for (const std::string& name : set) {
     if (out.size() > 1) out += ",";
@@ -37,6 +34,10 @@ std::string text(const AttributeSet& set) {
   }
   return out + "}";
 }
+
+namespace {
+
+std::string text(const AttributeSet& set) { return text_of(set); }
 
 std::string text(const Dependency& d) {
   return text(d.left) + "->" + text(d.right);

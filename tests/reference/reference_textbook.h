@@ -35,6 +35,8 @@ extern const std::string kFresh;
 // number.
 AttributeSet names_of_ids(const AttributeNames& names,
                           const std::vector<AttributeId>& ids);
+// A set as text, {A,B}: odd bytes as \xNN, kFresh as <fresh>.
+std::string text_of(const AttributeSet& set);
 // Every name of the list.
 AttributeSet names_in(const DependencyList& list);
 // Every part of `names`.
