@@ -193,13 +193,19 @@ const FORM_NAMES = {
   BCNF: "BCNF", "3NF": "3NF", "2NF": "2NF", "1NF": "1NF (not 2NF)",
 };
 
-function formsRow(c, k) {
+// A component's row as far as its keys: its line and names, then its keys.
+function componentKeysRow(c) {
   const tr = document.createElement("tr");
   const th = document.createElement("th");
   th.scope = "row";
   th.textContent = `line ${c.line} {${namesText(c.names)}}`;
   tr.appendChild(th);
   cell(tr, keysText(c.keys, c.keys_complete), "mono");
+  return tr;
+}
+
+function formsRow(c, k) {
+  const tr = componentKeysRow(c);
   cell(tr, c.normal_form === null ? c.reason : FORM_NAMES[c.normal_form],
     c.normal_form === "BCNF" ? "kept" : "");
   cell(tr, c.violations.map((v) => `violates ${v.form}: ` +

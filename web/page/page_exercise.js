@@ -57,12 +57,7 @@ function showAnswers(shown) {
 }
 
 function answersFormsRow(c) {
-  const tr = document.createElement("tr");
-  const th = document.createElement("th");
-  th.scope = "row";
-  th.textContent = `line ${c.line} {${namesText(c.names)}}`;
-  tr.appendChild(th);
-  cell(tr, keysText(c.keys, c.keys_complete), "mono");
+  const tr = componentKeysRow(c);
   cell(tr, c.normal_form === null ? c.reason : FORM_NAMES[c.normal_form]);
   return tr;
 }
