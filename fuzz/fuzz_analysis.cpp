@@ -218,8 +218,8 @@ void check_designed(const SchemaInput& schema,
   reference::Decomposition designed;
   reference::AttributeSet all;
   for (const std::vector<AttributeId>& c : components) {
-    designed.push_back(reference::names_of(
-        schema.names, {c.data(), c.data() + c.size()}));
+    designed.push_back(
+        reference::names_of(schema.names, {c.data(), c.data() + c.size()}));
     all.insert(designed.back().begin(), designed.back().end());
     check(reference::normal_forms(designed.back(), list).form >= form);
   }
@@ -239,8 +239,7 @@ void check_design(const SchemaInput& schema,
   for (std::size_t id = 0; id < every.size(); ++id) {
     every[id] = static_cast<AttributeId>(id);
   }
-  const BcnfDecomposition bcnf =
-      bcnf_decomposition(every, schema.dependencies);
+  const BcnfDecomposition bcnf = bcnf_decomposition(every, schema.dependencies);
   std::vector<std::vector<AttributeId>> parts;
   for (const SynthesisComponent& c : bcnf.synthesis.components) {
     parts.push_back(c.names);

@@ -3,6 +3,7 @@
 #include "analysis/design/pair_search.h"
 
 #include <algorithm>
+#include <cstddef>
 
 namespace fdpreserve::internal {
 
@@ -13,7 +14,9 @@ void keep_dead(const std::vector<AttributeId>& found,
                std::vector<AttributeId>* dead) {
   const std::size_t before = dead->size();
   dead->insert(dead->end(), found.begin(), found.end());
-  std::inplace_merge(dead->begin(), dead->begin() + before, dead->end());
+  std::inplace_merge(dead->begin(),
+                     dead->begin() + static_cast<std::ptrdiff_t>(before),
+                     dead->end());
 }
 
 }  // namespace
@@ -104,8 +107,11 @@ bool PairSearch::find(const std::vector<AttributeId>& y,
       found = first_spared(0, others_.size(), &pair->b);
     } else {
       for (std::size_t i = 0; i < others_.size() && !found; ++i) {
-        rest.assign(others_.begin(), others_.begin() + i);
-        rest.insert(rest.end(), others_.begin() + i + 1, others_.end());
+        rest.assign(others_.begin(),
+                    others_.begin() + static_cast<std::ptrdiff_t>(i));
+        rest.insert(rest.end(),
+                    others_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
+                    others_.end());
         found = closures_->give({rest.data(), rest.data() + rest.size()}, a);
         pair->b = others_[i];
       }
