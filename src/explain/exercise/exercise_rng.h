@@ -21,9 +21,10 @@ class ExerciseRng {
     return z ^ (z >> 31);
   }
 
-  // A number from 0 to n - 1, each as likely (n > 0): the draws below the
-  // largest multiple of n are kept.
+  // A number from 0 to n - 1, each as likely (0 when n is 0): the draws
+  // below the largest multiple of n are kept.
   std::size_t below(std::size_t n) {
+    if (n == 0) return 0;
     const std::uint64_t bound = static_cast<std::uint64_t>(n);
     const std::uint64_t skip = (0 - bound) % bound;  // 2^64 mod n
     for (;;) {
