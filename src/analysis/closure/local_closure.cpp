@@ -11,8 +11,8 @@ namespace fdpreserve::internal {
 void LocalDependencies::end_dependency() {
   const auto k = static_cast<std::uint32_t>(left_sizes_.size());
   left_sizes_.push_back(
-      static_cast<std::uint32_t>(left_names_.size() - left_end_));
-  left_end_ = left_names_.size();
+      static_cast<std::uint32_t>(left_names_.size() - left_starts_.back()));
+  left_starts_.push_back(static_cast<std::uint32_t>(left_names_.size()));
   right_starts_.push_back(static_cast<std::uint32_t>(right_names_.size()));
   const std::size_t right_size = right_starts_[k + 1] - right_starts_[k];
   single_right_.push_back(right_size == 1 ? right_names_.back() : kManyRight);

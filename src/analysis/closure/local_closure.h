@@ -24,6 +24,16 @@
 
 namespace fdpreserve::internal {
 
+// A read-only run of local names.
+struct LocalRun {
+  const std::uint32_t* first = nullptr;
+  const std::uint32_t* last = nullptr;
+
+  const std::uint32_t* begin() const { return first; }
+  const std::uint32_t* end() const { return last; }
+  std::size_t size() const { return static_cast<std::size_t>(last - first); }
+};
+
 class LocalDependencies {
  public:
   explicit LocalDependencies(std::size_t names = 0) : names_(names) {}
@@ -39,6 +49,26 @@ class LocalDependencies {
   std::size_t names() const { return names_; }
   std::size_t count() const { return left_sizes_.size(); }
   std::size_t left_size(std::size_t k) const { return left_sizes_[k]; }
+  // How many dependencies hold `name` on their left side, once indexed.
+  std::size_t uses_of(std::uint32_t name) const {
+    return use_starts_[name + 1] - use_starts_[name];
+  }
+  // The dependencies that hold `name` on their left side, once indexed,
+  // and those of empty left side.
+  LocalRun uses_list(std::uint32_t name) const {
+    return {uses_.data() + use_starts_[name],
+            uses_.data() + use_starts_[name + 1]};
+  }
+  const std::vector<std::uint32_t>& empty_lefts() const { return empty_lefts_; }
+  // The names of dependency k's left side and of its right side.
+  LocalRun left(std::size_t k) const {
+    return {left_names_.data() + left_starts_[k],
+            left_names_.data() + left_starts_[k + 1]};
+  }
+  LocalRun right(std::size_t k) const {
+    return {right_names_.data() + right_starts_[k],
+            right_names_.data() + right_starts_[k + 1]};
+  }
 
  private:
   friend class LocalClosure;
@@ -46,7 +76,7 @@ class LocalDependencies {
   std::size_t names_;
   std::vector<std::uint32_t> left_sizes_;
   std::vector<std::uint32_t> left_names_;  // the left sides, back to back
-  std::size_t left_end_ = 0;               // where the last one ended
+  std::vector<std::uint32_t> left_starts_{0};
   std::vector<std::uint32_t> right_starts_{0}, right_names_;
   // Per dependency, the one name of its right side, or kManyRight.
   static constexpr std::uint32_t kManyRight = 0xFFFFFFFFu;

@@ -1,16 +1,20 @@
-// local_lists.h: the dependencies that can fire from the parts of a set R
-// of names, renumbered locally.
+// local_lists.h: the dependencies a set R of names needs for its forms,
+// renumbered locally.
 //
-// A dependency can fire from a part of R when its left side lies in
-// closure(R). R's names are local numbers 0 to width - 1 in id order, the
-// rest of closure(R) come after; a set is a mask of `words` words over
-// these numbers. Each dependency that can fire is kept twice: as two masks
-// (its left and right sides) for the searches, and in the lists of the
-// closure by counting (see local_closure.h).
+// R's names are local numbers 0 to width - 1 in id order, the other names
+// the dependencies may reach come after, in id order; a set is a mask of
+// `words` words over these numbers. The dependencies are kept in list
+// order in the lists of the closure by counting (see local_closure.h),
+// each with the names of its right side that have a local number. Given
+// every dependency that can fire from R's parts (those whose left side
+// lies in closure(R)) and closure(R) for the other names, the lists are
+// those of R under the whole list; given fewer, they are for closures of
+// R's parts cut to R (see forms_index.h).
 #ifndef FDPRESERVE_ANALYSIS_LOCAL_LISTS_H_
 #define FDPRESERVE_ANALYSIS_LOCAL_LISTS_H_
 
 #include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "analysis/closure/local_closure.h"
@@ -23,18 +27,28 @@ struct LocalLists {
   std::size_t width = 0;
   std::size_t words = 1;
   std::vector<AttributeId> ids;  // local number -> id
-  std::vector<MaskWord> lefts;   // dependency k: words [k * words, ...)
-  std::vector<MaskWord> rights;
   LocalDependencies dependencies;
   std::size_t size = 0;  // names on both sides, summed
-  // Every dependency that can fire names only names of R and has a left
-  // side: the closures inside R are those of these dependencies alone.
+  // Every dependency kept names only names of R and has a left side: the
+  // closures inside R are those of these dependencies alone.
   bool inside = true;
 };
 
-// The lists of `relation` (sorted, duplicate-free ids) under `dependencies`.
+// Scratch for the local numbers of ids, kept from one set to the next.
+struct LocalNumbers {
+  std::uint32_t stamp = 0;
+  std::vector<std::uint32_t> stamps, numbers;
+};
+
+// The lists of `relation` (sorted, duplicate-free ids) with the other
+// names `names` (sorted, none of R) and the dependencies `kept` of
+// `dependencies` (ascending), every left name of which is in one or the
+// other.
 LocalLists local_lists(const std::vector<AttributeId>& relation,
-                       const DependencyList& dependencies);
+                       const std::vector<AttributeId>& names,
+                       const std::vector<std::uint32_t>& kept,
+                       const DependencyList& dependencies,
+                       LocalNumbers* scratch);
 
 // The ids of the local numbers below `upto` that `set` holds, ascending.
 std::vector<AttributeId> ids_of_part(const LocalLists& l, const Mask& set,

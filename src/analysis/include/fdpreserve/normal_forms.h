@@ -27,6 +27,7 @@
 #define FDPRESERVE_NORMAL_FORMS_H_
 
 #include <cstddef>
+#include <memory>
 #include <vector>
 
 #include "fdpreserve/schema.h"
@@ -71,6 +72,28 @@ struct NormalFormLimits {
 RelationForms normal_form(const std::vector<AttributeId>& relation,
                           const DependencyList& dependencies,
                           const NormalFormLimits& limits = NormalFormLimits());
+
+// The same for many sets under one list, which it indexes once, so that
+// each set costs what lies near it in the list rather than the whole list:
+// the dependencies that can fire and lead back to a narrow set, found
+// forward or backward from it, whichever ends first; past the exact width
+// (or the exact work), those that can fire from it. The answers are
+// normal_form()'s. One set at a time: it keeps scratch between them.
+class NormalForms {
+ public:
+  // For `dependencies`, which it must not outlive.
+  explicit NormalForms(const DependencyList& dependencies,
+                       const NormalFormLimits& limits = NormalFormLimits());
+  ~NormalForms();
+  NormalForms(const NormalForms&) = delete;
+  NormalForms& operator=(const NormalForms&) = delete;
+
+  RelationForms of(const std::vector<AttributeId>& relation);
+
+ private:
+  struct Rep;
+  std::unique_ptr<Rep> rep_;
+};
 
 }  // namespace fdpreserve
 
