@@ -126,6 +126,7 @@ RelationForms searched_forms(const LocalLists& l,
   std::vector<std::uint32_t> names, closed;
   std::size_t less = l.width;
   std::vector<std::size_t> key_sizes;
+  key_sizes.reserve(keys.size());
   for (const Mask& k : keys) key_sizes.push_back(mask_count(k));
   auto record = [&](int f, NormalForm form, std::size_t i) {
     if (found[f] || i == l.width) return;
