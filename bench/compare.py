@@ -10,6 +10,7 @@ stated in.
                      [--baseline OTHER_BUILD] [--shuffle] [--shapes A,B]
                      [--skip-shapes] [--skip-companion] [--textbook]
                      [--textbook-shapes] [--design] [--modes]
+                     [--derivations]
 
 With --baseline, the tool and the full count of another build (an earlier
 commit, say) run beside this build's on every workload, in the same rounds,
@@ -28,6 +29,10 @@ hostile shapes (not with --skip-shapes). With --modes, only the
 companion's modes (plain, --why, --json, --lossless, --normal-forms,
 --repair) on the hostile shapes at a tenth of their size and at it, as
 written and shuffled, against the plain companion (--shapes picks some).
+With --derivations, only the derivations of --why and --json (and
+--lossless, which --json runs too) against the plain companion, on a
+random binary tree with queries down it, then on the same hostile shapes
+(not with --skip-shapes).
 """
 import argparse
 import os
@@ -37,6 +42,7 @@ import sys
 import tempfile
 
 from bench_runs import GNU_TIME, MIB, ORDERS, run, shuffle_lines
+from compare_derivations import run_derivations
 from compare_design import run_design
 from compare_modes import run_modes
 from compare_textbook import run_shapes as run_textbook_shapes
@@ -71,12 +77,19 @@ def main():
     parser.add_argument("--modes", action="store_true",
                         help="only the companion's modes on the hostile "
                         "shapes against the plain companion")
+    parser.add_argument("--derivations", action="store_true",
+                        help="only --why and --json against the plain "
+                        "companion")
     args = parser.parse_args()
     if not os.access(GNU_TIME, os.X_OK):
         sys.exit("needs GNU time at /usr/bin/time (Debian package 'time')")
     if args.modes:
         with tempfile.TemporaryDirectory(prefix="fdpreserve-bench-") as tmp:
             run_modes(args, tmp)
+        return
+    if args.derivations:
+        with tempfile.TemporaryDirectory(prefix="fdpreserve-bench-") as tmp:
+            run_derivations(args, tmp)
         return
     if args.design:
         with tempfile.TemporaryDirectory(prefix="fdpreserve-bench-") as tmp:

@@ -14,6 +14,7 @@
 #include "analysis/closure/word_closure.h"
 #include "analysis/index/analysis_index.h"
 #include "analysis/preservation/block_runner.h"
+#include "analysis/preservation/goal_steps.h"
 #include "analysis/preservation/needed_steps.h"
 #include "analysis/preservation/preservation_checker.h"
 #include "analysis/preservation/test_threads.h"
@@ -27,6 +28,7 @@ namespace fdpreserve {
 
 using internal::AnalysisIndex;
 using internal::AnalysisTuning;
+using internal::GoalSteps;
 using internal::leading_in_blocks;
 using internal::list_closure;
 using internal::lost_in_blocks;
@@ -53,7 +55,8 @@ struct Analysis::Rep {
         checker(index, tuned),
         options(asked),
         tuning(tuned),
-        words(index, tuned.memo_word_limit / 4) {}
+        words(index, tuned.memo_word_limit / 4),
+        goal_steps(index, &checker.saturation(), tuned.first_stamp) {}
 
   // Shared with the helpers made of this analysis.
   std::shared_ptr<const AnalysisIndex> shared_index;
@@ -73,7 +76,9 @@ struct Analysis::Rep {
   // the closures taken are kept, up to a quarter of the memo's limit of
   // words in entries.
   WordReach words;
-  // Scratch of derivation(): the trace, and per attribute and step.
+  // Scratch of derivation(): the steps that may matter, found from the
+  // goal, and per attribute and step.
+  GoalSteps goal_steps;
   TracedSteps traced;
   std::vector<std::uint32_t> added_by;
   std::vector<char> kept;
@@ -132,11 +137,11 @@ std::vector<AttributeId> Analysis::reach(std::size_t index) {
 
 std::vector<DerivationStep> Analysis::derivation(std::size_t index) {
   Rep& rep = *rep_;
-  rep.checker.trace(index, false, nullptr, &rep.traced);
+  const Dependency d = dependency_at(rep.index.dependencies(), index);
+  rep.goal_steps.trace(d, &rep.traced, rep.tuning.derivations_back_first);
   if (rep.added_by.empty()) rep.added_by.assign(rep.index.attribute_count(), 0);
-  return needed_steps(rep.index.decomposition(),
-                      dependency_at(rep.index.dependencies(), index),
-                      rep.traced, &rep.added_by, &rep.kept);
+  return needed_steps(rep.index.decomposition(), d, rep.traced, &rep.added_by,
+                      &rep.kept);
 }
 
 bool Analysis::closure_holds(const std::vector<AttributeId>& set,

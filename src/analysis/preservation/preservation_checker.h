@@ -92,6 +92,7 @@ class PreservationChecker {
   }
 
   ComponentClosures& closures() { return closures_; }
+  Saturation& saturation() { return saturation_; }
 
  private:
   // Tests that close fewer components are not worth remembering.

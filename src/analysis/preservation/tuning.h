@@ -46,6 +46,9 @@ struct AnalysisTuning {
   // keeps per attribute and component is paid for by its share of the
   // work, and all of it stays within a few bytes per dependency.
   std::size_t min_dependencies_per_test_thread = kAutomatic;
+  // A derivation goes back from its goal to the end before the full run of
+  // the worklist takes a turn (see goal_steps.h).
+  bool derivations_back_first = false;
 };
 
 }  // namespace fdpreserve::internal
