@@ -43,11 +43,9 @@ class Programs:
 
     def __init__(self, folder):
         self.folder = pathlib.Path(folder)
-        self.count = 0
 
-    def file_of(self, data):
-        self.count += 1
-        path = self.folder / f"input{self.count}.txt"
+    def file_of(self, data, name="input.txt"):
+        path = self.folder / name
         path.write_bytes(data)
         return str(path)
 
@@ -65,7 +63,7 @@ class Programs:
         """fdpreserve-explain ARGS [--equivalent OTHER] [INPUT]."""
         command = [EXPLAIN] + list(args)
         if other is not None:
-            command += ["--equivalent", self.file_of(other)]
+            command += ["--equivalent", self.file_of(other, "other.txt")]
         if data is not None:
             command += ["--", self.file_of(data)]
         return Run(subprocess.run(command, capture_output=True, check=False))
