@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Checks the rule of the rooms: reads every #include "..." of src/, tests/,
-bench/, fuzz/ and web/ and prints one line per include that breaks a rule
+bench/, fuzz/, web/ and python/ and prints one line per include that breaks a rule
 below (file:line: what it includes and why it may not), and one line per
 header of src/ whose first namespace is not its own (a door's is
 `fdpreserve`, every other header's `fdpreserve::internal`). Exits 1 when
@@ -20,8 +20,9 @@ import sys
 MODULES = ["src/util", "src/schema", "src/analysis", "src/messages",
            "src/explain", "src/tools"]
 
-# The folders whose files are read. web/ is outside every module.
-SCANNED = ["src", "tests", "bench", "fuzz", "web"]
+# The folders whose files are read. web/ and python/ are outside every
+# module.
+SCANNED = ["src", "tests", "bench", "fuzz", "web", "python"]
 SUFFIXES = (".h", ".hpp", ".cpp", ".cc")
 
 # Outside a module, files of these folders may also include the module's

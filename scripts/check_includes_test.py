@@ -55,6 +55,7 @@ CLEAN = {
     "fuzz/fuzz.cpp": '#include "fdpreserve/schema.h"\n',
     "web/src/page.h": "",
     "web/src/page.cpp": '#include "page.h"\n#include "fdpreserve/explanation.h"\n',
+    "python/src/module.cpp": '#include "fdpreserve/explanation.h"\n',
     "docs/notes.cpp": '#include "src/tools/common/messages.h"\n',  # not read
 }
 
@@ -97,6 +98,9 @@ class CheckIncludesTest(unittest.TestCase):
             ("web/src/page.cpp", '#include "schema/lists_internal.h"\n',
              'web/src/page.cpp:1: #include "schema/lists_internal.h": '
              "src/schema/lists_internal.h is not a door of src/schema"),
+            ("python/src/module.cpp", '#include "analysis/chase/chase.h"\n',
+             'python/src/module.cpp:1: #include "analysis/chase/chase.h": '
+             "src/analysis/chase/chase.h is not a door of src/analysis"),
             ("tests/analysis/test.cpp", '#include "analysis/chase/chase.h"\n',
              'tests/analysis/test.cpp:1: #include "analysis/chase/chase.h": '
              "src/analysis/chase/chase.h is not a door of src/analysis"),

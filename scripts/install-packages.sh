@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages that building, testing, fuzzing, packaging,
-# the Windows build and the page need, when any of them is missing. Run it once on a
-# fresh machine (as root, or through sudo); .ci/run runs it first.
+# the Windows build, the page and the Python module need, when any of them
+# is missing. Run it once on a fresh machine (as root, or through sudo); .ci/run runs it first.
 set -euo pipefail
 
 packages=(
@@ -14,6 +14,7 @@ packages=(
   time                                # peak RSS in bench/compare.py
   emscripten node-acorn               # the page
   chromium chromium-driver python3-selenium  # the page's browser tests
+  pybind11-dev python3-pytest         # the Python module and its tests
 )
 
 missing=()
