@@ -28,8 +28,8 @@ std::string_view shown(const ExplainInput& input, std::size_t index) {
   return text;
 }
 
-void append_note(const ExplainInput& input, std::size_t index,
-                 const char* says, std::string* notes) {
+void append_note(const ExplainInput& input, std::size_t index, const char* says,
+                 std::string* notes) {
   *notes += "line " + std::to_string(dependency_line(input, index)) + ": ";
   *notes += shown(input, index);
   *notes += says;

@@ -80,8 +80,8 @@ ExplainRun run_explain(const ExplainOptions& options) {
     run.message =
         explain_equivalence(options, &input, &output, &run.all_preserved);
   } else if (options.synthesize || options.bcnf) {
-    run.message = internal::explain_design(options, input, &output,
-                                           &run.notes, &run.all_preserved);
+    run.message = internal::explain_design(options, input, &output, &run.notes,
+                                           &run.all_preserved);
   } else if (options.repair) {
     Repair plan;
     run.message = explain_repair(input, options.threads, &output, &plan);

@@ -180,9 +180,9 @@ int parse_explain_options(int argc, char** argv, ExplainOptions* options) {
   if (options->equivalent != nullptr && adds_to_findings) return fail(kUsage);
   // A designed decomposition is written alone, one of them.
   const bool designs = options->synthesize || options->bcnf;
-  if (designs && (adds_to_findings || options->repair ||
-                  options->equivalent != nullptr ||
-                  (options->synthesize && options->bcnf))) {
+  if (designs &&
+      (adds_to_findings || options->repair || options->equivalent != nullptr ||
+       (options->synthesize && options->bcnf))) {
     return fail(kUsage);
   }
   // --exercise reads no input and takes no option but --json.

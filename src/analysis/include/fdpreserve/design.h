@@ -44,7 +44,8 @@ struct SynthesisComponent {
 // an empty left side and a right side not empty, ascending.
 struct Synthesis {
   std::vector<CoverDependency> cover;  // left sides never empty
-  std::vector<SynthesisComponent> components;  // groups in cover order, key last
+  std::vector<SynthesisComponent>
+      components;  // groups in cover order, key last
   std::vector<std::size_t> never_kept;
 };
 
