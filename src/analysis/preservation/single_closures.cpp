@@ -335,17 +335,20 @@ StandsFor stands_for_lists(const SingleClosurePlan& plan, std::size_t n) {
 
 // Keeps what the closures of seeds `from` to `to` of a pass hold of the
 // components holding the names they stand for, from the pass's `bits`
-// (kLanes words per attribute) and each seed's `lane`; `seen` marks the
-// components done in this pass.
+// (kLanes words per row, each name's at its `row`) and each seed's
+// `lane`; `seen` marks the components done in this pass.
 void keep_closures(const AnalysisIndex& index, const SingleClosurePlan& plan,
                    const StandsFor& standing,
                    const std::vector<std::uint32_t>& lane,
+                   const std::vector<AttributeId>& row,
                    const std::vector<MaskWord>& bits, std::size_t from,
                    std::size_t to, std::uint32_t pass,
                    std::vector<std::uint32_t>* seen, SingleClosures* found) {
   const Decomposition& decomposition = index.decomposition();
   const AttributeId* first_place = SchemaLists::ids(decomposition).data();
-  auto bits_of = [&](AttributeId a) { return bits.data() + a * kLanes; };
+  auto bits_of = [&](AttributeId a) {
+    return bits.data() + std::size_t{row[a]} * kLanes;
+  };
   auto lane_of = [&](AttributeId a) {
     return plan.stand_in[a] == kNone ? kNone : lane[plan.stand_in[a]];
   };
@@ -384,6 +387,21 @@ void keep_closures(const AnalysisIndex& index, const SingleClosurePlan& plan,
   }
 }
 
+// The row each name's bits are kept in: the members of a simple group
+// share the first member's, since a closure that holds one of them holds
+// them all; a name of any other group has its own.
+std::vector<AttributeId> rows_of(const SingleClosurePlan& plan, std::size_t n) {
+  std::vector<AttributeId> row(n);
+  for (std::size_t g = 0; g + 1 < plan.group_starts.size(); ++g) {
+    const std::size_t m0 = plan.group_starts[g], m1 = plan.group_starts[g + 1];
+    for (std::size_t m = m0; m < m1; ++m) {
+      row[plan.members[m]] =
+          plan.simple[g] ? plan.members[m0] : plan.members[m];
+    }
+  }
+  return row;
+}
+
 }  // namespace
 
 void plan_single_closures(const AnalysisIndex& index, std::size_t batch,
@@ -420,27 +438,53 @@ void find_single_closures(const AnalysisIndex& index,
   const std::vector<AttributeId>& seeds = plan.seeds;
   const std::size_t deps = index.adding_count();
   const StandsFor standing = stands_for_lists(plan, n);
+  const std::vector<AttributeId> row = rows_of(plan, n);
   std::vector<MaskWord> bits(n * kLanes);
+  auto bits_of = [&](AttributeId a) {
+    return bits.data() + std::size_t{row[a]} * kLanes;
+  };
   std::vector<std::uint32_t> lane(n, kNone);  // a seed's bit in its batch
   std::vector<std::uint8_t> queued(deps, 0);
   std::vector<std::uint32_t> queue;
   std::vector<std::uint32_t> seen(component_count(decomposition), 0);
-  // The groups a pass visits: each marked with the pass once it gets a bit,
-  // and waiting in a heap of the smallest first until visited; then kept
-  // in `visited`, whose names' bits are cleared after the pass.
+  // What a pass lights: each row that gets a bit, once (`lit_rows`, whose
+  // bits are cleared after the pass), in a group that is not simple also
+  // on its group's list (`lit_first`, `lit_next`); and each group of such
+  // a row, marked with the pass and waiting in a heap of the smallest
+  // first until visited.
+  std::uint32_t pass = 0;
+  std::vector<std::uint32_t> lit(n, 0);
+  std::vector<AttributeId> lit_rows;
+  std::vector<AttributeId> lit_next(n, kNone);
+  std::vector<AttributeId> lit_first(group_count, kNone);
   std::vector<std::uint32_t> active(group_count, 0);
   std::vector<std::uint32_t> waiting;
-  std::vector<std::uint32_t> visited;
-  std::uint32_t pass = 0;
-  auto activate = [&](AttributeId a) {
-    const std::uint32_t g = group_of[a];
-    if (active[g] == pass) return;
-    active[g] = pass;
-    waiting.push_back(g);
-    std::push_heap(waiting.begin(), waiting.end(), std::greater<>());
+  auto light = [&](AttributeId a) {
+    const AttributeId r = row[a];
+    if (lit[r] == pass) return;
+    lit[r] = pass;
+    lit_rows.push_back(r);
+    const std::uint32_t g = group_of[r];
+    if (active[g] != pass) {
+      active[g] = pass;
+      lit_first[g] = kNone;
+      waiting.push_back(g);
+      std::push_heap(waiting.begin(), waiting.end(), std::greater<>());
+    }
+    if (!simple[g]) {
+      lit_next[r] = lit_first[g];
+      lit_first[g] = r;
+    }
+  };
+  auto queue_led_by = [&](AttributeId a, std::uint32_t s) {
+    for (std::uint32_t k : index.dependencies_led_by(a)) {
+      if (stage[k] == s && !queued[k]) {
+        queued[k] = 1;
+        queue.push_back(k);
+      }
+    }
   };
   MaskWord fire[kLanes];
-  auto bits_of = [&](AttributeId a) { return bits.data() + a * kLanes; };
   // Tests dependency k, tested at group `s`: adds the bits its left side
   // shares to its right side, and in a group that is not simple queues
   // again the group's dependencies led by a name that gained some.
@@ -462,40 +506,24 @@ void find_single_closures(const AnalysisIndex& index,
         t[w] |= fire[w];
       }
       if (added == 0) continue;
-      activate(y);
-      if (simple[s] || group_of[y] != s) continue;
-      for (std::uint32_t again : index.dependencies_led_by(y)) {
-        if (stage[again] == s && !queued[again]) {
-          queued[again] = 1;
-          queue.push_back(again);
-        }
-      }
+      light(y);
+      if (!simple[s] && group_of[y] == s) queue_led_by(y, s);
     }
   };
-  // Visits group s: every name of it that some seed's closure holds is
-  // final once its dependencies have been tested.
+  // Visits group s, whose names have every bit that earlier groups give
+  // them: a simple group's dependencies are tested once; in any other,
+  // those led by a name with bits, and again while names gain some.
   auto visit = [&](std::uint32_t s) {
-    const std::size_t m0 = plan.group_starts[s], m1 = plan.group_starts[s + 1];
-    const std::size_t d0 = plan.stage_starts[s], d1 = plan.stage_starts[s + 1];
     if (simple[s]) {
-      // The members' closures are one: so are their bits.
-      if (m1 - m0 > 1) {
-        MaskWord all[kLanes] = {};
-        for (std::size_t m = m0; m < m1; ++m) {
-          for (std::size_t w = 0; w < kLanes; ++w) {
-            all[w] |= bits_of(plan.members[m])[w];
-          }
-        }
-        for (std::size_t m = m0; m < m1; ++m) {
-          std::copy(all, all + kLanes, bits_of(plan.members[m]));
-        }
+      for (std::size_t i = plan.stage_starts[s]; i < plan.stage_starts[s + 1];
+           ++i) {
+        test(plan.staged[i], s);
       }
-      for (std::size_t i = d0; i < d1; ++i) test(plan.staged[i], s);
       return;
     }
-    queue.assign(plan.staged.begin() + static_cast<std::ptrdiff_t>(d0),
-                 plan.staged.begin() + static_cast<std::ptrdiff_t>(d1));
-    for (std::uint32_t k : queue) queued[k] = 1;
+    for (AttributeId a = lit_first[s]; a != kNone; a = lit_next[a]) {
+      queue_led_by(a, s);
+    }
     for (std::size_t head = 0; head < queue.size(); ++head) {
       queued[queue[head]] = 0;
       test(queue[head], s);
@@ -512,33 +540,28 @@ void find_single_closures(const AnalysisIndex& index,
       lane[seeds[i]] = static_cast<std::uint32_t>(l);
       bits_of(seeds[i])[l / kMaskWordBits] |= mask_bit(l);
       lanes[l / kMaskWordBits] |= mask_bit(l);
-      activate(seeds[i]);
+      light(seeds[i]);
     }
     for (std::uint32_t k : plan.empty_left) {
       const Dependency d = dependency_at(list, index.adding_dependency(k));
       for (AttributeId y : d.right) {
         for (std::size_t w = 0; w < kLanes; ++w) bits_of(y)[w] |= lanes[w];
-        activate(y);
+        light(y);
       }
     }
-    visited.clear();
     while (!waiting.empty()) {
       std::pop_heap(waiting.begin(), waiting.end(), std::greater<>());
       const std::uint32_t s = waiting.back();
       waiting.pop_back();
-      visited.push_back(s);
       visit(s);
     }
-    keep_closures(index, plan, standing, lane, bits, from, to, pass, &seen,
+    keep_closures(index, plan, standing, lane, row, bits, from, to, pass, &seen,
                   found);
     for (std::size_t i = from; i < to; ++i) lane[seeds[i]] = kNone;
-    // Every bit this pass set is on a name of a group it visited.
-    for (std::uint32_t s : visited) {
-      for (std::size_t m = plan.group_starts[s]; m < plan.group_starts[s + 1];
-           ++m) {
-        std::fill_n(bits_of(plan.members[m]), kLanes, MaskWord{0});
-      }
+    for (AttributeId r : lit_rows) {
+      std::fill_n(bits.data() + std::size_t{r} * kLanes, kLanes, MaskWord{0});
     }
+    lit_rows.clear();
   }
 }
 

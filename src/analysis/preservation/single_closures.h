@@ -18,12 +18,13 @@
 //     other through those dependencies alone: the closures of a class are
 //     one, and one name of it is closed for all of them. A component that
 //     is one class (whatever else its dependencies with longer left sides
-//     do inside it) is simple: its bits are gathered once. Any other
-//     component is closed by testing its dependencies again whenever a
-//     bit of a name of it changes;
+//     do inside it) is simple: its names share one row of bits, and its
+//     dependencies are tested once. Any other component is closed by
+//     testing the dependencies led by its names with bits, and again
+//     whenever a bit of a name of it changes;
 //   - a pass visits only the components its bits reach, in order, and
-//     clears only what it wrote: a batch of names whose closures are short
-//     costs what they hold, not a pass over the whole list.
+//     clears only the rows it wrote: a batch of names whose closures are
+//     short costs what they reach, not a pass over the whole list.
 // A dependency with an empty left side adds its right side to every
 // closure of a non-empty set, so to each name's. The result, per name of
 // each component: in a component of at most 64 names the positions its
