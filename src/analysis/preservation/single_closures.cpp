@@ -2,7 +2,6 @@
 #include "analysis/preservation/single_closures.h"
 
 #include <algorithm>
-#include <functional>
 
 #include "fdpreserve/schema_lists.h"
 #include "fdpreserve/strong_components.h"
@@ -77,7 +76,8 @@ void find_groups(const AnalysisIndex& index, SingleClosurePlan* groups) {
       groups->group_of[finished[k]] = static_cast<std::uint32_t>(g);
       groups->members.push_back(finished[k]);
     }
-    groups->group_starts.push_back(groups->members.size());
+    groups->group_starts.push_back(
+        static_cast<std::uint32_t>(groups->members.size()));
   }
 }
 
@@ -257,7 +257,7 @@ void stage_lists(const AnalysisIndex& index, SingleClosurePlan* plan) {
 void bound_passes(const AnalysisIndex& index, SingleClosurePlan* plan) {
   const DependencyList& list = index.dependencies();
   const std::size_t group_count = plan->group_starts.size() - 1;
-  const std::size_t whole = plan->entries + index.attribute_count();
+  const std::size_t whole = plan->entries;
   std::vector<std::size_t> reach(group_count, 0);
   std::vector<std::size_t> mark(group_count, kNone);
   for (std::size_t g = group_count; g-- > 0;) {
@@ -305,7 +305,7 @@ void bound_passes(const AnalysisIndex& index, SingleClosurePlan* plan) {
 // For each seed of the plan, the names it stands for, itself among them:
 // seed i's from starts[i].
 struct StandsFor {
-  std::vector<std::size_t> starts;
+  std::vector<std::uint32_t> starts;
   std::vector<AttributeId> names;
 };
 
@@ -448,28 +448,30 @@ void find_single_closures(const AnalysisIndex& index,
   std::vector<std::uint32_t> queue;
   std::vector<std::uint32_t> seen(component_count(decomposition), 0);
   // What a pass lights: each row that gets a bit, once (`lit_rows`, whose
-  // bits are cleared after the pass), in a group that is not simple also
-  // on its group's list (`lit_first`, `lit_next`); and each group of such
-  // a row, marked with the pass and waiting in a heap of the smallest
-  // first until visited.
+  // bits are cleared after the pass; `lit_next` is kUnlit for the others),
+  // in a group that is not simple also on its group's list (`lit_first`,
+  // `lit_next`, ending at kEnd); and each group of such a row, marked with
+  // the pass and waiting in a mask of groups until visited, in order.
   std::uint32_t pass = 0;
-  std::vector<std::uint32_t> lit(n, 0);
+  constexpr AttributeId kUnlit = kNone, kEnd = kNone - 1;
   std::vector<AttributeId> lit_rows;
-  std::vector<AttributeId> lit_next(n, kNone);
+  std::vector<AttributeId> lit_next(n, kUnlit);
   std::vector<AttributeId> lit_first(group_count, kNone);
   std::vector<std::uint32_t> active(group_count, 0);
-  std::vector<std::uint32_t> waiting;
+  Mask waiting(mask_words(group_count), 0);
+  std::size_t lowest = group_count, highest = 0;  // of those waiting
   auto light = [&](AttributeId a) {
     const AttributeId r = row[a];
-    if (lit[r] == pass) return;
-    lit[r] = pass;
+    if (lit_next[r] != kUnlit) return;
+    lit_next[r] = kEnd;
     lit_rows.push_back(r);
     const std::uint32_t g = group_of[r];
     if (active[g] != pass) {
       active[g] = pass;
-      lit_first[g] = kNone;
-      waiting.push_back(g);
-      std::push_heap(waiting.begin(), waiting.end(), std::greater<>());
+      lit_first[g] = kEnd;
+      mask_set(waiting.data(), g);
+      lowest = std::min<std::size_t>(lowest, g);
+      highest = std::max<std::size_t>(highest, g);
     }
     if (!simple[g]) {
       lit_next[r] = lit_first[g];
@@ -521,7 +523,7 @@ void find_single_closures(const AnalysisIndex& index,
       }
       return;
     }
-    for (AttributeId a = lit_first[s]; a != kNone; a = lit_next[a]) {
+    for (AttributeId a = lit_first[s]; a != kEnd; a = lit_next[a]) {
       queue_led_by(a, s);
     }
     for (std::size_t head = 0; head < queue.size(); ++head) {
@@ -549,17 +551,23 @@ void find_single_closures(const AnalysisIndex& index,
         light(y);
       }
     }
-    while (!waiting.empty()) {
-      std::pop_heap(waiting.begin(), waiting.end(), std::greater<>());
-      const std::uint32_t s = waiting.back();
-      waiting.pop_back();
-      visit(s);
+    // Each visit lights only its own group and later ones.
+    for (std::size_t w = lowest / kMaskWordBits; w <= highest / kMaskWordBits;
+         ++w) {
+      while (waiting[w] != 0) {
+        const std::size_t s = lowest_bit(waiting[w], w);
+        waiting[w] &= waiting[w] - 1;
+        visit(static_cast<std::uint32_t>(s));
+      }
     }
+    lowest = group_count;
+    highest = 0;
     keep_closures(index, plan, standing, lane, row, bits, from, to, pass, &seen,
                   found);
     for (std::size_t i = from; i < to; ++i) lane[seeds[i]] = kNone;
     for (AttributeId r : lit_rows) {
       std::fill_n(bits.data() + std::size_t{r} * kLanes, kLanes, MaskWord{0});
+      lit_next[r] = kUnlit;
     }
     lit_rows.clear();
   }

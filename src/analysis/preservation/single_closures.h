@@ -62,14 +62,14 @@ struct SingleClosures {
 // the dependencies by that group; the names to close, one standing for
 // each class; and a bound on what the passes cost.
 struct SingleClosurePlan {
-  std::vector<std::uint32_t> group_of;    // per attribute
-  std::vector<AttributeId> members;       // back to back, by group
-  std::vector<std::size_t> group_starts;  // group g: [starts[g], [g + 1])
-  std::vector<std::uint8_t> simple;       // per group
-  std::vector<std::uint32_t> stage;       // per adding number
+  std::vector<std::uint32_t> group_of;      // per attribute
+  std::vector<AttributeId> members;         // back to back, by group
+  std::vector<std::uint32_t> group_starts;  // group g: [starts[g], [g + 1])
+  std::vector<std::uint8_t> simple;         // per group
+  std::vector<std::uint32_t> stage;         // per adding number
   // The adding numbers by the group each is tested at, group g's from
   // stage_starts[g]; and those with an empty left side.
-  std::vector<std::size_t> stage_starts;
+  std::vector<std::uint32_t> stage_starts;
   std::vector<std::uint32_t> staged;
   std::vector<std::uint32_t> empty_left;
   std::vector<AttributeId> seeds;     // ascending
