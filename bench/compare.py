@@ -300,6 +300,7 @@ SHAPES = [
     ("far-chain", lambda n: ["far-chain", str(n), "17000"], 2950),
     ("far-copies", lambda n: ["far-chain", str(n), "17000", "1000000"], 1000),
     ("hub", lambda n: ["hub", str(n)], 40000),
+    ("ring", lambda n: ["ring", str(n)], 20000),
     ("dag", lambda n: ["dag", str(n), str(n)], 40000),
     ("dag-reversed", lambda n: ["dag", str(n), str(n), "1", "10"], 50000),
     ("empty-lines", lambda n: ["empty-lines", str(n)], 20000000),

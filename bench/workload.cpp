@@ -8,7 +8,7 @@
 //   wide K | wide-preserved K | star K | jumps K N [SEED] | long-chain K
 //   grid N [SEED] | near C A N [SEED]
 //   far-chain K F [COPIES [SEED]] | dag N Q [SEED [REVERSED_PERCENT]]
-//   hub M
+//   hub M | ring N [SEED]
 //   lost NAMES COMPONENTS BYTES [SEED] | long-left N [SEED] | tree N [SEED]
 //   empty-lines N | many-names N
 #include <cstdio>
@@ -61,6 +61,8 @@ int main(int argc, char** argv) {
                         static_cast<int>(arg(5, 0)));
   } else if (kind == "hub") {
     text = hub_workload(static_cast<int>(arg(2, 40000)));
+  } else if (kind == "ring") {
+    text = ring_workload(static_cast<int>(arg(2, 20000)), seed(3));
   } else if (kind == "grid") {
     text = grid_workload(static_cast<int>(arg(2, 120)), seed(3));
   } else if (kind == "near") {
@@ -83,7 +85,7 @@ int main(int argc, char** argv) {
     std::fputs(
         "usage: fdpreserve_workload chain|profile|sparse|preserved|wide|"
         "wide-preserved|star|jumps|long-chain|grid|near|far-chain|dag|hub|"
-        "lost|long-left|tree|empty-lines|many-names ...\n",
+        "ring|lost|long-left|tree|empty-lines|many-names ...\n",
         stderr);
     return 2;
   }

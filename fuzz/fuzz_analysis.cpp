@@ -348,6 +348,19 @@ void check_input(const std::string& input) {
     if (!expected_verdict && leading == deps) leading = i;
   }
   check(count_preserved(schema.decomposition, schema.dependencies) == count);
+  // With the closures of every name found together at the first probe, a
+  // name or two a pass, one input in four: the same verdicts and Z.
+  if (size % 4 == 1) {
+    AnalysisTuning tuning;
+    tuning.single_closures_after = 0;
+    tuning.single_closure_batch = 1 + size % 3;
+    Analysis together = AnalysisInternal::tuned(
+        schema.decomposition, schema.dependencies, AnalysisOptions(), tuning);
+    for (std::size_t i = 0; i < deps; ++i) {
+      check(together.preserves(i) == analysis.preserves(i));
+      check(together.reach(i) == analysis.reach(i));
+    }
+  }
   // The same lists with their lines and names in another order: the same
   // verdicts and the same Z, renamed.
   const ReorderedLists other = reorder(
@@ -417,7 +430,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data,
       random_inputs::long_left_input, random_inputs::join_input,
       random_inputs::hostile_input,   random_inputs::hub_input,
       random_inputs::grid_input,      random_inputs::dag_input,
-      random_inputs::near_input};
+      random_inputs::near_input,      random_inputs::ring_input};
   random_inputs::Rng rng(seed);
   check_input(kShapes[seed % std::size(kShapes)](rng));
   return 0;

@@ -21,6 +21,7 @@ Saturation::Saturation(ComponentClosures* closures,
   probed_.assign(mask_starts_.back(), 0);
   saturating_.assign(mask_starts_.back(), 0);
   singles_after_ = tuning.single_closures_after;
+  single_batch_ = tuning.single_closure_batch;
   list_entries_ = index_.adding_count();
   for (std::size_t a = 0; a < index_.attribute_count(); ++a) {
     list_entries_ +=
@@ -38,12 +39,13 @@ bool Saturation::singles_known() {
     // closure together is weighed, once, against what they walk.
     if (walked < list_entries_) return false;
     if (!singles_planned_) {
-      plan_single_closures(index_, &singles_plan_);
+      plan_single_closures(index_, single_batch_, &singles_plan_);
       singles_planned_ = true;
     }
     if (walked < singles_plan_.cost()) return false;
   }
-  if (!singles_planned_) plan_single_closures(index_, &singles_plan_);
+  if (!singles_planned_)
+    plan_single_closures(index_, single_batch_, &singles_plan_);
   find_single_closures(index_, singles_plan_, &singles_);
   singles_plan_ = SingleClosurePlan();
   singles_found_ = true;

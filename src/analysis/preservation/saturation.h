@@ -98,6 +98,7 @@ class Saturation {
   SingleClosures singles_;
   bool singles_found_ = false;
   std::size_t singles_after_;  // the tuning's, or kAutomatic
+  std::size_t single_batch_;   // names closed a pass
   std::size_t list_entries_;   // of the dependency lists, summed
   // Made when the cost is first weighed, kept until the closures are found.
   SingleClosurePlan singles_plan_;

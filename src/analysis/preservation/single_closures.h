@@ -13,18 +13,25 @@
 //     taken in order, sources first, and each dependency is tested once
 //     the last component of its left side is reached, when every name of
 //     its left side outside that component has its final bits;
-//   - a strongly connected component whose inner edges all come from
-//     dependencies with one name on the left holds names that all reach
-//     each other through those dependencies alone: their closures are one,
-//     and so are their bits, gathered once; any other component is closed
-//     by testing its dependencies again whenever a bit of a name of it
-//     changes.
+//   - within a strongly connected component, the dependencies with one
+//     name on the left split the names into classes that all reach each
+//     other through those dependencies alone: the closures of a class are
+//     one, and one name of it is closed for all of them. A component that
+//     is one class (whatever else its dependencies with longer left sides
+//     do inside it) is simple: its names share one row of bits, and its
+//     dependencies are tested once. Any other component is closed by
+//     testing the dependencies led by its names with bits, and again
+//     whenever a bit of a name of it changes;
+//   - a pass visits only the components its bits reach, in order, and
+//     clears only the rows it wrote: a batch of names whose closures are
+//     short costs what they reach, not a pass over the whole list.
 // A dependency with an empty left side adds its right side to every
 // closure of a non-empty set, so to each name's. The result, per name of
 // each component: in a component of at most 64 names the positions its
 // closure holds, and in any component whether its closure holds all of it.
-// Costs one pass over the list per 256 names of the components (more only
-// for components of the second kind), and 32 bytes per attribute besides.
+// Costs at most one pass over the list per 256 classes holding names of
+// the components (more only for components that are not simple), and 32
+// bytes per attribute besides.
 // Nothing here fails except by running out of memory.
 #ifndef FDPRESERVE_ANALYSIS_SINGLE_CLOSURES_H_
 #define FDPRESERVE_ANALYSIS_SINGLE_CLOSURES_H_
@@ -51,25 +58,37 @@ struct SingleClosures {
 
 // What the closures are found with: the strongly connected groups of the
 // graph from left-side names to right-side names, in order, sources
-// first; which are simple; the group each dependency is tested at; and
-// the names to close, one standing for each simple group.
+// first; which are simple; the group each dependency is tested at, and
+// the dependencies by that group; the names to close, one standing for
+// each class; and a bound on what the passes cost.
 struct SingleClosurePlan {
-  std::vector<std::uint32_t> group_of;    // per attribute
-  std::vector<AttributeId> members;       // back to back, by group
-  std::vector<std::size_t> group_starts;  // group g: [starts[g], [g + 1])
-  std::vector<std::uint8_t> simple;       // per group
-  std::vector<std::uint32_t> stage;       // per adding number
-  std::vector<AttributeId> seeds;         // ascending
-  std::vector<AttributeId> stand_in;      // per attribute, or none
-  std::size_t entries = 0;                // of the lists, summed
+  std::vector<std::uint32_t> group_of;      // per attribute
+  std::vector<AttributeId> members;         // back to back, by group
+  std::vector<std::uint32_t> group_starts;  // group g: [starts[g], [g + 1])
+  std::vector<std::uint8_t> simple;         // per group
+  std::vector<std::uint32_t> stage;         // per adding number
+  // The adding numbers by the group each is tested at, group g's from
+  // stage_starts[g]; and those with an empty left side.
+  std::vector<std::uint32_t> stage_starts;
+  std::vector<std::uint32_t> staged;
+  std::vector<std::uint32_t> empty_left;
+  std::vector<AttributeId> seeds;     // ascending
+  std::vector<AttributeId> stand_in;  // per attribute, or none
+  std::size_t batch = 256;            // seeds a pass, at most 256
+  std::size_t entries = 0;            // of the lists, summed
+  std::size_t pass_cost = 0;          // of all the passes, bounded
 
   // What finding the closures by this plan costs, in entries of the lists:
-  // one pass over them for each 256 seeds.
-  std::size_t cost() const;
+  // for each pass, what the groups its seeds reach hold, at most the whole
+  // list.
+  std::size_t cost() const { return pass_cost; }
 };
 
-// Makes the plan for `index`'s lists: a pass over them.
-void plan_single_closures(const AnalysisIndex& index, SingleClosurePlan* plan);
+// Makes the plan for `index`'s lists, closing `batch` names a pass (from 1
+// to 256; tests take fewer to reach many passes with few names): a few
+// passes over the lists.
+void plan_single_closures(const AnalysisIndex& index, std::size_t batch,
+                          SingleClosurePlan* plan);
 
 // Finds the closure of every name of the components of `index`'s lists,
 // by `plan`, made for them.

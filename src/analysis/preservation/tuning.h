@@ -36,6 +36,9 @@ struct AnalysisTuning {
   // 256 names a pass; kAutomatic is what those passes would cost, weighed
   // once the probes have walked the whole list.
   std::size_t single_closures_after = kAutomatic;
+  // Those closures are found this many names a pass, from 1 to 256: fewer
+  // make many passes of a small input.
+  std::size_t single_closure_batch = 256;
   // The generation stamps of the scratch arrays start after this value.
   std::uint32_t first_stamp = 0;
   // The index gives no thread a slice of fewer dependencies than this.

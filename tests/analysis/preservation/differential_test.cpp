@@ -179,9 +179,12 @@ TEST(Differential, FarChains) {
   run_seeds(random_inputs::far_chain_input, 10, 400);
 }
 TEST(Differential, Dags) { run_seeds(random_inputs::dag_input, 12, 100); }
+TEST(Differential, Rings) { run_seeds(random_inputs::ring_input, 15, 200); }
 
 // Every shape with the closures of all names found together at the first
-// probe, 256 names a pass, instead of one closure at a time.
+// probe, 256 names a pass, instead of one closure at a time; and a few
+// names a pass, so that a small input takes many passes, each visiting
+// only what its names reach and clearing it for the next.
 TEST(Differential, ClosuresOfEveryNameTogether) {
   const Generator generators[] = {small_input,
                                   chain_input,
@@ -191,14 +194,17 @@ TEST(Differential, ClosuresOfEveryNameTogether) {
                                   random_inputs::hub_input,
                                   random_inputs::grid_input,
                                   random_inputs::far_chain_input,
-                                  random_inputs::dag_input};
+                                  random_inputs::dag_input,
+                                  random_inputs::ring_input};
+  constexpr int kGenerators = static_cast<int>(std::size(generators));
   Rng rng(14);
-  for (int i = 0; i < 450; ++i) {
-    const std::string text = generators[i % 9](rng);
+  for (int i = 0; i < 600; ++i) {
+    const std::string text = generators[i % kGenerators](rng);
     SchemaInput schema = read_text(text);
     AnalysisTuning tuning;
     tuning.single_closures_after = 0;
     if (i % 2 == 1) tuning.saturation_run_limit = 3;
+    if (i % 4 >= 2) tuning.single_closure_batch = 1 + (i / 4) % 5;
     Analysis analysis = AnalysisInternal::tuned(
         schema.decomposition, schema.dependencies, AnalysisOptions(), tuning);
     expect_agreement(text, &analysis, schema);
@@ -215,10 +221,11 @@ TEST(Differential, ReorderedLinesAndNames) {
                                   hostile_input,
                                   random_inputs::hub_input,
                                   random_inputs::grid_input,
-                                  random_inputs::far_chain_input};
+                                  random_inputs::far_chain_input,
+                                  random_inputs::ring_input};
   Rng rng(9);
-  for (int i = 0; i < 1200; ++i) {
-    const std::string text = generators[i % 6](rng);
+  for (int i = 0; i < 1400; ++i) {
+    const std::string text = generators[i % 7](rng);
     SchemaInput schema = read_text(text);
     Analysis analysis(schema.decomposition, schema.dependencies);
     const ReorderedLists other =

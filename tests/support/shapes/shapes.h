@@ -76,6 +76,13 @@ std::string dag_input(Rng& rng);
 // word of bits, with classes of symbols of every size.
 std::string near_input(Rng& rng);
 
+// rings.cpp: a ring of names linked all round by single names, with
+// dependencies of two names on the left inside it and names beside it
+// that nothing on the ring reaches; now and then a link missing or turned
+// back, so that single names link only parts of the ring, a dependency
+// lost, or one with an empty left side.
+std::string ring_input(Rng& rng);
+
 }  // namespace random_inputs
 
 // chains.cpp:
@@ -166,6 +173,15 @@ std::string tree_workload(int n, unsigned long seed);
 // fast.
 std::string near_components_workload(int components, int names,
                                      long dependencies, unsigned long seed);
+
+// rings.cpp: ring_workload(n, seed): a ring of names C_0..C_(n-1) in
+// components C_i,C_(i+1), C_i,B_i and X_i,Y,B_i, with C_i->C_(i+1),
+// C_i,C_(i+2)->C_(i+1) and X_i,Y->B_i; n random C_a->C_b; and n/4
+// components C_a,C_b,D_k with C_a,C_b->D_k and a random C_c->D_k. Every
+// dependency is preserved; the ring is one strongly connected part whose
+// dependencies have one name or two on the left, and the B_i can be added
+// while nothing on the ring reaches them.
+std::string ring_workload(int n, unsigned long seed);
 
 // oddities.cpp: empty_lines_workload(n): one component and n empty
 // dependency lines.
