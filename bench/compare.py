@@ -9,7 +9,7 @@ stated in.
     bench/compare.py [--build build] [--runs 5] [--reference-runs 3]
                      [--baseline OTHER_BUILD] [--shuffle] [--shapes A,B]
                      [--skip-shapes] [--skip-companion] [--textbook]
-                     [--textbook-shapes] [--design]
+                     [--textbook-shapes] [--design] [--chase]
 
 With --baseline, the tool and the full count of another build (an earlier
 commit, say) run beside this build's on every workload, in the same rounds,
@@ -24,7 +24,10 @@ shuffled, then on the hostile shapes; with --textbook-shapes, only on
 those shapes (--shapes picks some). With --design, only the designed
 decompositions (--synthesize, --bcnf) against the plain companion, on the
 profile over 300 names at 10^4 and 10^5 dependencies, then on the same
-hostile shapes (not with --skip-shapes).
+hostile shapes (not with --skip-shapes). With --chase, only --lossless
+against the plain companion and against copying its output, on the
+hostile shapes from a tenth of each size to twice it, as written and
+shuffled (bench/compare_chase.py; --shapes picks some).
 """
 import argparse
 import os
@@ -34,6 +37,7 @@ import sys
 import tempfile
 
 from bench_runs import GNU_TIME, MIB, ORDERS, run, shuffle_lines
+from compare_chase import run_chase
 from compare_design import run_design
 from compare_textbook import run_shapes as run_textbook_shapes
 from compare_textbook import run_textbook
@@ -64,9 +68,16 @@ def main():
     parser.add_argument("--design", action="store_true",
                         help="only the designed decompositions against the "
                         "plain companion")
+    parser.add_argument("--chase", action="store_true",
+                        help="only --lossless on the hostile shapes against "
+                        "the plain companion and copying its output")
     args = parser.parse_args()
     if not os.access(GNU_TIME, os.X_OK):
         sys.exit("needs GNU time at /usr/bin/time (Debian package 'time')")
+    if args.chase:
+        with tempfile.TemporaryDirectory(prefix="fdpreserve-bench-") as tmp:
+            run_chase(args, tmp)
+        return
     if args.design:
         with tempfile.TemporaryDirectory(prefix="fdpreserve-bench-") as tmp:
             run_design(args, tmp)

@@ -1,6 +1,7 @@
 // chase.cpp: the lossless-join chase's door; the run itself is in
 // chase_run.cpp.
 #include "analysis/chase/chase_run.h"
+#include "analysis/chase/class_sweep.h"
 #include "analysis/chase/lossless_join_internal.h"
 #include "fdpreserve/lossless_join.h"
 
@@ -12,6 +13,10 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
                          const DependencyList& dependencies,
                          JoinTableau* tableau, KeepTableau keep,
                          const ChaseTuning& tuning) {
+  if (tuning.sweep_classes && single_left_sides(dependencies)) {
+    ClassSweep sweep(decomposition, dependencies);
+    return sweep.finish(tableau, keep);
+  }
   ChaseRun run(decomposition, dependencies, tuning);
   return run.finish(tableau, keep);
 }

@@ -13,8 +13,11 @@ namespace fdpreserve::internal {
 namespace {
 
 // The members of the lossless-join answer.
+// `row_written` is called after each row of the tableau, whose rows stop
+// once it gives false.
+template <typename RowWritten>
 void format_lossless(const ExplainInput& input, const JoinFinding& found,
-                     std::string* out) {
+                     std::string* out, RowWritten row_written) {
   const AttributeNames& names = input.schema.names;
   if (found.join.lossless) {
     *out += "  \"lossless\": true,\n  \"distinguished_row\": " +
@@ -34,13 +37,9 @@ void format_lossless(const ExplainInput& input, const JoinFinding& found,
     *out += r > 0 ? ",\n    " : "\n    ";
     *out += "{\"component\": " + std::to_string(component_line(r)) +
             ", \"symbols\": [";
-    for (std::size_t j = 0; j < width; ++j) {
-      if (j > 0) *out += ", ";
-      *out += '"';
-      format_symbol(tableau.symbols[r * width + j], out);
-      *out += '"';
-    }
+    format_symbol_row(tableau.symbols.data() + r * width, width, true, out);
     *out += "]}";
+    if (!row_written()) return;
   }
   *out += rows > 0 ? "\n  ]},\n" : "]},\n";
 }
@@ -191,7 +190,7 @@ void JsonWriter::end(const ExplainInput& input, const JoinFinding* join,
                      std::size_t preserved, std::size_t total,
                      std::string* out) {
   *out += written_ == 0 ? "],\n" : "\n  ],\n";
-  format_lossless(input, *join, out);
+  format_lossless(input, *join, out, [this] { return row_written(); });
   const bool projected = textbook != nullptr && textbook->projections_asked;
   if (forms != nullptr || projected) {
     append_json_forms(input, forms,

@@ -136,6 +136,33 @@ void format_symbol(std::uint32_t symbol, std::string* out) {
   out->append(digits, end.ptr);
 }
 
+void format_symbol_row(const std::uint32_t* symbols, std::size_t width,
+                       bool json, std::string* out) {
+  // At most ", " or a tab, the quotes, "b" and the digits of a line.
+  constexpr std::size_t kMostPerSymbol = 2 + 2 + 1 + 20;
+  const std::size_t start = out->size();
+  out->resize(start + width * kMostPerSymbol);
+  char* at = out->data() + start;
+  char* const end = out->data() + out->size();
+  for (std::size_t j = 0; j < width; ++j) {
+    if (!json) {
+      *at++ = '\t';
+    } else if (j > 0) {
+      *at++ = ',';
+      *at++ = ' ';
+    }
+    if (json) *at++ = '"';
+    if (symbols[j] == JoinTableau::kDistinguished) {
+      *at++ = 'a';
+    } else {
+      *at++ = 'b';
+      at = std::to_chars(at, end, component_line(symbols[j])).ptr;
+    }
+    if (json) *at++ = '"';
+  }
+  out->resize(static_cast<std::size_t>(at - out->data()));
+}
+
 const char* form_name(NormalForm form) {
   switch (form) {
     case NormalForm::kBoyceCodd:

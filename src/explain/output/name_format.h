@@ -70,6 +70,12 @@ class NameOrder {
 // else "b" and the line number of the component whose own symbol it is.
 void format_symbol(std::uint32_t symbol, std::string* out);
 
+// Appends a row of `width` tableau symbols as format_symbol() writes them:
+// for the text each after a tab; for JSON each as a string, with ", "
+// between them.
+void format_symbol_row(const std::uint32_t* symbols, std::size_t width,
+                       bool json, std::string* out);
+
 // "BCNF", "3NF", "2NF" or "1NF".
 const char* form_name(NormalForm form);
 

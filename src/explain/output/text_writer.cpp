@@ -11,7 +11,7 @@ namespace fdpreserve::internal {
 namespace {
 
 void format_lossless(const ExplainInput& input, const JoinFinding& found,
-                     std::string* out) {
+                     std::string* out, const std::function<bool()>& row_written) {
   const AttributeNames& names = input.schema.names;
   const Decomposition& decomposition = input.schema.decomposition;
   if (found.join.lossless) {
@@ -23,7 +23,7 @@ void format_lossless(const ExplainInput& input, const JoinFinding& found,
     return;
   }
   *out += "lossless: no\n";
-  format_tableau_text(input, found.tableau, out);
+  format_tableau_text(input, found.tableau, out, row_written);
 }
 
 // "keys: {K1} {K2}", and " ..." when the list is cut short.
@@ -79,7 +79,8 @@ void format_forms(const ExplainInput& input, const FormsFinding& found,
 }  // namespace
 
 void format_tableau_text(const ExplainInput& input, const JoinTableau& tableau,
-                         std::string* out) {
+                         std::string* out,
+                         const std::function<bool()>& row_written) {
   const AttributeNames& names = input.schema.names;
   *out += "tableau:";
   for (AttributeId id : tableau.columns) {
@@ -91,11 +92,9 @@ void format_tableau_text(const ExplainInput& input, const JoinTableau& tableau,
   const std::size_t rows = component_count(input.schema.decomposition);
   for (std::size_t r = 0; r < rows; ++r) {
     *out += "line " + std::to_string(component_line(r));
-    for (std::size_t j = 0; j < width; ++j) {
-      *out += '\t';
-      format_symbol(tableau.symbols[r * width + j], out);
-    }
+    format_symbol_row(tableau.symbols.data() + r * width, width, false, out);
     *out += '\n';
+    if (row_written && !row_written()) return;
   }
 }
 
@@ -155,7 +154,9 @@ void TextWriter::end(const ExplainInput& input, const JoinFinding* join,
                      std::string* out) {
   *out += "preserved: " + std::to_string(preserved) + " of " +
           std::to_string(total) + "\n";
-  if (join != nullptr) format_lossless(input, *join, out);
+  if (join != nullptr) {
+    format_lossless(input, *join, out, [this] { return row_written(); });
+  }
   if (forms != nullptr) format_forms(input, *forms, out);
   if (textbook != nullptr) append_textbook_text(input, *textbook, out);
 }
