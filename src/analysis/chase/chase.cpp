@@ -12,10 +12,10 @@ namespace internal {
 LosslessJoin chase_tuned(const Decomposition& decomposition,
                          const DependencyList& dependencies,
                          JoinTableau* tableau, KeepTableau keep,
-                         const ChaseTuning& tuning) {
+                         const ChaseTuning& tuning, TableauForm form) {
   if (tuning.sweep_classes && single_left_sides(dependencies)) {
     ClassSweep sweep(decomposition, dependencies);
-    return sweep.finish(tableau, keep);
+    return sweep.finish(tableau, keep, form);
   }
   ChaseRun run(decomposition, dependencies, tuning);
   return run.finish(tableau, keep);
@@ -25,9 +25,10 @@ LosslessJoin chase_tuned(const Decomposition& decomposition,
 
 LosslessJoin chase_lossless_join(const Decomposition& decomposition,
                                  const DependencyList& dependencies,
-                                 JoinTableau* tableau, KeepTableau keep) {
+                                 JoinTableau* tableau, KeepTableau keep,
+                                 TableauForm form) {
   return internal::chase_tuned(decomposition, dependencies, tableau, keep,
-                               internal::ChaseTuning());
+                               internal::ChaseTuning(), form);
 }
 
 }  // namespace fdpreserve

@@ -189,6 +189,7 @@ LosslessJoin ChaseRun::finish(JoinTableau* tableau, KeepTableau keep) {
   if (tableau != nullptr) {
     tableau->columns.clear();
     tableau->symbols.clear();
+    tableau->made.reset();
     if (!result.lossless || keep == KeepTableau::kAlways) {
       write_tableau(distinguished, tableau);
     }

@@ -34,9 +34,7 @@ class SparseCells {
       bundle.parents[r] = p;
     }
   }
-  bool alone(std::uint32_t b) const {
-    return !bundles_[b].met;
-  }
+  bool alone(std::uint32_t b) const { return !bundles_[b].met; }
   // Marks row r of bundle b listed; true the first time.
   bool list(std::uint32_t b, std::uint32_t r) {
     Bundle& bundle = room(b);
@@ -60,7 +58,7 @@ class SparseCells {
   struct Bundle {
     std::vector<Slot> slots;  // a power-of-two size, while hashed
     std::size_t used = 0;
-    bool met = false;  // some row's parent set
+    bool met = false;                    // some row's parent set
     std::vector<std::uint32_t> parents;  // per row, once plain
     std::vector<std::uint64_t> listed;   // a bit per row, once plain
   };
@@ -83,10 +81,12 @@ class SparseCells {
   // array once the grown table would cost as much.
   Bundle& room(std::uint32_t b) {
     Bundle& bundle = bundles_[b];
-    if (!bundle.parents.empty() || 2 * (bundle.used + 1) <= bundle.slots.size()) {
+    if (!bundle.parents.empty() ||
+        2 * (bundle.used + 1) <= bundle.slots.size()) {
       return bundle;
     }
-    const std::size_t size = bundle.slots.empty() ? 16 : 2 * bundle.slots.size();
+    const std::size_t size =
+        bundle.slots.empty() ? 16 : 2 * bundle.slots.size();
     if (size * sizeof(Slot) < std::size_t{rows_} * sizeof(std::uint32_t)) {
       grow(&bundle, size);
     } else {

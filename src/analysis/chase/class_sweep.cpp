@@ -15,6 +15,8 @@ namespace fdpreserve::internal {
 
 namespace {
 
+constexpr std::uint32_t kNoRow = SweptRows::kNoRow;
+
 // True when the sets of rows `a` and `b`, of `words` words, share a row.
 bool meet(const std::uint64_t* a, const std::uint64_t* b, std::size_t words) {
   for (std::size_t w = 0; w < words; ++w) {
@@ -113,7 +115,8 @@ ClassSweep::ClassSweep(const Decomposition& decomposition,
   seen_.assign(rows_, 0);
 }
 
-LosslessJoin ClassSweep::finish(JoinTableau* tableau, KeepTableau keep) {
+LosslessJoin ClassSweep::finish(JoinTableau* tableau, KeepTableau keep,
+                                TableauForm form) {
   const bool always = tableau != nullptr && keep == KeepTableau::kAlways;
   sweep(always, tableau == nullptr);
   LosslessJoin result;
@@ -124,9 +127,10 @@ LosslessJoin ClassSweep::finish(JoinTableau* tableau, KeepTableau keep) {
   if (tableau != nullptr) {
     tableau->columns.clear();
     tableau->symbols.clear();
+    tableau->made.reset();
     if (!result.lossless || always) {
       if (!always) sweep(true, false);
-      write_tableau(tableau);
+      write_tableau(tableau, form);
     }
   }
   return result;
@@ -350,40 +354,107 @@ void ClassSweep::narrow(std::uint32_t b) {
   }
 }
 
-void ClassSweep::write_tableau(JoinTableau* tableau) const {
+void ClassSweep::write_tableau(JoinTableau* tableau, TableauForm form) {
+  std::vector<SweptRows::Column> columns;
   for (std::size_t a = 0; a < columns_; ++a) {
-    if (used_[a]) tableau->columns.push_back(static_cast<AttributeId>(a));
+    if (!used_[a]) continue;
+    const AttributeId id = static_cast<AttributeId>(a);
+    tableau->columns.push_back(id);
+    SweptRows::Column column;
+    column.bundle = bundles_.bundle_of[a];
+    const List holding = holding_of(id);
+    column.holder = holding.size == 0 ? kNoRow : holding.rows[0];
+    column.held =
+        column.holder == kNoRow ? -1 : class_of(column.bundle, column.holder);
+    columns.push_back(column);
+  }
+  auto made = std::make_shared<SweptRows>(rows_, std::move(columns),
+                                          std::move(classes_));
+  if (form == TableauForm::kMadeAsRead) {
+    tableau->made = std::move(made);
+    return;
   }
   const std::size_t width = tableau->columns.size();
   tableau->symbols.resize(rows_ * width);
-  std::uint32_t* const cells = tableau->symbols.data();
-  for (std::size_t j = 0; j < width; ++j) {
-    const AttributeId a = tableau->columns[j];
-    const std::uint32_t b = bundles_.bundle_of[a];
-    const List holding = holding_of(a);
-    const std::uint32_t holder = holding.size == 0 ? kNoRow : holding.rows[0];
-    const std::ptrdiff_t held = holder == kNoRow ? -1 : class_of(b, holder);
-    for (std::size_t r = 0; r < rows_; ++r) {
-      cells[r * width + j] = static_cast<std::uint32_t>(r);
-    }
-    if (holder != kNoRow && held < 0) {
-      cells[holder * width + j] = JoinTableau::kDistinguished;
-    }
-    const std::vector<RowClass>& classes = classes_[b];
-    for (std::size_t i = 0; i < classes.size(); ++i) {
-      const RowClass& c = classes[i];
-      const std::uint32_t symbol =
-          static_cast<std::ptrdiff_t>(i) == held ? JoinTableau::kDistinguished
-                                                 : c.first;
+  // A word of rows at a time, whose cells stay close by.
+  for (std::size_t first = 0; first < rows_; first += kMaskWordBits) {
+    made->rows(first, std::min(kMaskWordBits, rows_ - first),
+               tableau->symbols.data() + first * width);
+  }
+}
+
+SweptRows::SweptRows(std::size_t rows, std::vector<Column> columns,
+                     std::vector<std::vector<RowClass>> classes)
+    : rows_(rows),
+      columns_(std::move(columns)),
+      classes_(std::move(classes)),
+      listed_(classes_.size()),
+      as_bits_(classes_.size()),
+      whole_(classes_.size(), 0) {
+  for (std::size_t b = 0; b < classes_.size(); ++b) {
+    for (std::size_t i = 0; i < classes_[b].size(); ++i) {
+      const RowClass& c = classes_[b][i];
       if (!c.bits.empty()) {
-        for (std::size_t w = 0; w < words_; ++w) {
-          for_each_bit(c.bits[w], w,
-                       [&](std::size_t r) { cells[r * width + j] = symbol; });
-        }
-      } else if (!c.rows.empty()) {
-        for (std::uint32_t r : c.rows) cells[r * width + j] = symbol;
+        as_bits_[b].push_back(static_cast<std::uint32_t>(i));
+      } else if (c.rows.empty()) {
+        whole_[b] = 1;
       } else {
-        for (std::size_t r = 0; r < rows_; ++r) cells[r * width + j] = symbol;
+        for (std::uint32_t r : c.rows) {
+          listed_[b].push_back({r, static_cast<std::uint32_t>(i)});
+        }
+      }
+    }
+    std::sort(listed_[b].begin(), listed_[b].end(),
+              [](const Listed& x, const Listed& y) { return x.row < y.row; });
+  }
+}
+
+void SweptRows::rows(std::size_t first, std::size_t count,
+                     std::uint32_t* out) const {
+  const std::size_t width = columns_.size();
+  const std::size_t last = first + count;
+  for (std::size_t j = 0; j < width; ++j) {
+    const Column& column = columns_[j];
+    std::uint32_t* const cells = out + j;
+    const std::vector<RowClass>& classes = classes_[column.bundle];
+    auto symbol = [&](std::uint32_t i) {
+      return static_cast<std::ptrdiff_t>(i) == column.held
+                 ? JoinTableau::kDistinguished
+                 : classes[i].first;
+    };
+    if (whole_[column.bundle]) {
+      const std::uint32_t s = symbol(0);
+      for (std::size_t r = 0; r < count; ++r) cells[r * width] = s;
+      continue;
+    }
+    for (std::size_t r = first; r < last; ++r) {
+      cells[(r - first) * width] = static_cast<std::uint32_t>(r);
+    }
+    if (column.held < 0 && column.holder >= first && column.holder < last) {
+      cells[(column.holder - first) * width] = JoinTableau::kDistinguished;
+    }
+    const std::vector<Listed>& listed = listed_[column.bundle];
+    auto at = std::lower_bound(
+        listed.begin(), listed.end(), first,
+        [](const Listed& x, std::size_t row) { return x.row < row; });
+    for (; at != listed.end() && at->row < last; ++at) {
+      cells[(at->row - first) * width] = symbol(at->index);
+    }
+    for (std::uint32_t i : as_bits_[column.bundle]) {
+      const std::uint32_t s = symbol(i);
+      const std::uint64_t* bits = classes[i].bits.data();
+      for (std::size_t w = first / kMaskWordBits; w * kMaskWordBits < last;
+           ++w) {
+        std::uint64_t word = bits[w];
+        // Only the rows from `first` to `last`.
+        if (w * kMaskWordBits < first) {
+          word &= ~std::uint64_t{0} << (first % kMaskWordBits);
+        }
+        if ((w + 1) * kMaskWordBits > last) {
+          word &= mask_bit(last) - 1;
+        }
+        for_each_bit(word, w,
+                     [&](std::size_t r) { cells[(r - first) * width] = s; });
       }
     }
   }

@@ -31,6 +31,46 @@
 
 namespace fdpreserve::internal {
 
+// A class of two rows or more, named by its smallest row: listed, as bits,
+// or (neither) every row.
+struct RowClass {
+  std::uint32_t first = 0;
+  std::uint32_t size = 0;
+  std::vector<std::uint32_t> rows;
+  std::vector<std::uint64_t> bits;
+};
+
+// A swept tableau's rows, made from its bundles' classes.
+class SweptRows : public TableauRows {
+ public:
+  static constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;
+  struct Column {
+    std::uint32_t bundle;
+    std::uint32_t holder;  // the first row holding the name, or kNoRow
+    std::ptrdiff_t held;   // the class of the holder, or -1 for its own
+  };
+  SweptRows(std::size_t rows, std::vector<Column> columns,
+            std::vector<std::vector<RowClass>> classes);
+  void rows(std::size_t first, std::size_t count,
+            std::uint32_t* out) const override;
+
+ private:
+  // A listed row of a bundle and its class.
+  struct Listed {
+    std::uint32_t row;
+    std::uint32_t index;
+  };
+
+  std::size_t rows_;
+  std::vector<Column> columns_;
+  std::vector<std::vector<RowClass>> classes_;  // per bundle
+  // Per bundle: its listed rows by row; its classes as bits; whether its
+  // rows all hold one symbol.
+  std::vector<std::vector<Listed>> listed_;
+  std::vector<std::vector<std::uint32_t>> as_bits_;
+  std::vector<std::uint8_t> whole_;
+};
+
 class ClassSweep {
  public:
   // The first tableau of `decomposition` under `dependencies`, none of
@@ -42,20 +82,9 @@ class ClassSweep {
 
   // Chases and tells the verdict; sets `tableau` as chase_lossless_join()
   // does. Called once.
-  LosslessJoin finish(JoinTableau* tableau, KeepTableau keep);
+  LosslessJoin finish(JoinTableau* tableau, KeepTableau keep, TableauForm form);
 
  private:
-  static constexpr std::uint32_t kNoRow = 0xFFFFFFFFu;
-
-  // A class of two rows or more, named by its smallest row: listed, as
-  // bits, or (neither) every row.
-  struct RowClass {
-    std::uint32_t first = 0;
-    std::uint32_t size = 0;
-    std::vector<std::uint32_t> rows;
-    std::vector<std::uint64_t> bits;
-  };
-
   // A listed class's rows, or a name's holding components.
   struct List {
     const std::uint32_t* rows;
@@ -72,7 +101,8 @@ class ClassSweep {
   // The class of bundle `b` holding row `r`, or -1 when it holds its own
   // symbol.
   std::ptrdiff_t class_of(std::uint32_t b, std::uint32_t r) const;
-  void write_tableau(JoinTableau* tableau) const;
+  // The final tableau from the classes, which it takes.
+  void write_tableau(JoinTableau* tableau, TableauForm form);
 
   const Decomposition& decomposition_;
   const DependencyList& dependencies_;

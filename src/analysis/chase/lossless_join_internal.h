@@ -43,7 +43,8 @@ bool single_left_sides(const DependencyList& dependencies);
 LosslessJoin chase_tuned(const Decomposition& decomposition,
                          const DependencyList& dependencies,
                          JoinTableau* tableau, KeepTableau keep,
-                         const ChaseTuning& tuning);
+                         const ChaseTuning& tuning,
+                         TableauForm form = TableauForm::kWhole);
 
 }  // namespace fdpreserve::internal
 

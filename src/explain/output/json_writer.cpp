@@ -1,6 +1,7 @@
 // json_writer.cpp: the companion's JSON output.
 #include "explain/output/json_writer.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -33,13 +34,21 @@ void format_lossless(const ExplainInput& input, const JoinFinding& found,
   *out += "], \"rows\": [";
   const std::size_t width = tableau.columns.size();
   const std::size_t rows = component_count(input.schema.decomposition);
-  for (std::size_t r = 0; r < rows; ++r) {
-    *out += r > 0 ? ",\n    " : "\n    ";
-    *out += "{\"component\": " + std::to_string(component_line(r)) +
-            ", \"symbols\": [";
-    format_symbol_row(tableau.symbols.data() + r * width, width, true, out);
-    *out += "]}";
-    if (!row_written()) return;
+  std::vector<std::uint32_t> block;
+  const SymbolTexts texts(width > 0 ? rows : 0);
+  for (std::size_t first = 0; first < rows; first += kTableauBlock) {
+    const std::size_t count = std::min(kTableauBlock, rows - first);
+    block.resize(count * width);
+    tableau.rows(first, count, block.data());
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t r = first + k;
+      *out += r > 0 ? ",\n    " : "\n    ";
+      *out += "{\"component\": " + std::to_string(component_line(r)) +
+              ", \"symbols\": [";
+      texts.append_row(block.data() + k * width, width, true, out);
+      *out += "]}";
+      if (!row_written()) return;
+    }
   }
   *out += rows > 0 ? "\n  ]},\n" : "]},\n";
 }

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <utility>
 
 #include "explain/output/json_text.h"
@@ -136,14 +137,24 @@ void format_symbol(std::uint32_t symbol, std::string* out) {
   out->append(digits, end.ptr);
 }
 
-void format_symbol_row(const std::uint32_t* symbols, std::size_t width,
-                       bool json, std::string* out) {
-  // At most ", " or a tab, the quotes, "b" and the digits of a line.
-  constexpr std::size_t kMostPerSymbol = 2 + 2 + 1 + 20;
+SymbolTexts::SymbolTexts(std::size_t rows)
+    : texts_(rows * kSlot), sizes_(rows) {
+  for (std::size_t r = 0; r < rows; ++r) {
+    char* at = texts_.data() + r * kSlot;
+    at[0] = 'b';
+    const std::to_chars_result end =
+        std::to_chars(at + 1, at + kSlot, component_line(r));
+    sizes_[r] = static_cast<std::uint8_t>(end.ptr - at);
+  }
+}
+
+void SymbolTexts::append_row(const std::uint32_t* symbols, std::size_t width,
+                             bool json, std::string* out) const {
+  // At most ", ", the quotes and a whole slot copied.
+  constexpr std::size_t kMostPerSymbol = 2 + 2 + kSlot;
   const std::size_t start = out->size();
   out->resize(start + width * kMostPerSymbol);
   char* at = out->data() + start;
-  char* const end = out->data() + out->size();
   for (std::size_t j = 0; j < width; ++j) {
     if (!json) {
       *at++ = '\t';
@@ -152,11 +163,12 @@ void format_symbol_row(const std::uint32_t* symbols, std::size_t width,
       *at++ = ' ';
     }
     if (json) *at++ = '"';
-    if (symbols[j] == JoinTableau::kDistinguished) {
+    const std::uint32_t symbol = symbols[j];
+    if (symbol == JoinTableau::kDistinguished) {
       *at++ = 'a';
     } else {
-      *at++ = 'b';
-      at = std::to_chars(at, end, component_line(symbols[j])).ptr;
+      std::memcpy(at, texts_.data() + std::size_t{symbol} * kSlot, kSlot);
+      at += sizes_[symbol];
     }
     if (json) *at++ = '"';
   }

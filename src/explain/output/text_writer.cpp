@@ -1,6 +1,7 @@
 // text_writer.cpp: the companion's text output.
 #include "explain/output/text_writer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "explain/output/name_format.h"
@@ -11,7 +12,8 @@ namespace fdpreserve::internal {
 namespace {
 
 void format_lossless(const ExplainInput& input, const JoinFinding& found,
-                     std::string* out, const std::function<bool()>& row_written) {
+                     std::string* out,
+                     const std::function<bool()>& row_written) {
   const AttributeNames& names = input.schema.names;
   const Decomposition& decomposition = input.schema.decomposition;
   if (found.join.lossless) {
@@ -90,11 +92,18 @@ void format_tableau_text(const ExplainInput& input, const JoinTableau& tableau,
   *out += '\n';
   const std::size_t width = tableau.columns.size();
   const std::size_t rows = component_count(input.schema.decomposition);
-  for (std::size_t r = 0; r < rows; ++r) {
-    *out += "line " + std::to_string(component_line(r));
-    format_symbol_row(tableau.symbols.data() + r * width, width, false, out);
-    *out += '\n';
-    if (row_written && !row_written()) return;
+  std::vector<std::uint32_t> block;
+  const SymbolTexts texts(width > 0 ? rows : 0);
+  for (std::size_t first = 0; first < rows; first += kTableauBlock) {
+    const std::size_t count = std::min(kTableauBlock, rows - first);
+    block.resize(count * width);
+    tableau.rows(first, count, block.data());
+    for (std::size_t k = 0; k < count; ++k) {
+      *out += "line " + std::to_string(component_line(first + k));
+      texts.append_row(block.data() + k * width, width, false, out);
+      *out += '\n';
+      if (row_written && !row_written()) return;
+    }
   }
 }
 

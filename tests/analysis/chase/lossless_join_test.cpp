@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -223,7 +224,8 @@ TEST(LosslessJoin, StampsWrapAround) {
 // small listed ones), names of few (listed classes), names no component
 // holds, cycles that bundle columns, empty left sides, and a name every
 // component holds. The verdict and tableau, kept always, when lossy and
-// not at all, are those of the dependencies visited.
+// not at all, are those of the dependencies visited; so is the tableau
+// made as it is read, in blocks of rows of any size from any row.
 std::string single_left_input(random_inputs::Rng& rng) {
   using random_inputs::pick;
   const std::size_t rows = pick(rng, 1, 300);
@@ -273,9 +275,8 @@ TEST(LosslessJoin, SweptClassesAgreeWithTheVisits) {
     }
     for (KeepTableau keep : {KeepTableau::kAlways, KeepTableau::kWhenLossy}) {
       JoinTableau want, got;
-      const LosslessJoin expected =
-          chase_tuned(schema.decomposition, schema.dependencies, &want, keep,
-                      visited);
+      const LosslessJoin expected = chase_tuned(
+          schema.decomposition, schema.dependencies, &want, keep, visited);
       const LosslessJoin join = chase_lossless_join(
           schema.decomposition, schema.dependencies, &got, keep);
       ASSERT_EQ(join.lossless, expected.lossless) << show(text);
@@ -287,6 +288,37 @@ TEST(LosslessJoin, SweptClassesAgreeWithTheVisits) {
       EXPECT_EQ(alone.lossless, expected.lossless) << show(text);
       EXPECT_EQ(alone.row, expected.row) << show(text);
       if (keep == KeepTableau::kAlways) ++(join.lossless ? lossless : lossy);
+      JoinTableau made;
+      chase_lossless_join(schema.decomposition, schema.dependencies, &made,
+                          keep, TableauForm::kMadeAsRead);
+      EXPECT_TRUE(made.symbols.empty()) << show(text);
+      EXPECT_EQ(made.columns, want.columns) << show(text);
+      if (want.columns.empty()) {
+        EXPECT_EQ(made.made, nullptr) << show(text);
+        continue;
+      }
+      ASSERT_NE(made.made, nullptr) << show(text);
+      const std::size_t rows = component_count(schema.decomposition);
+      const std::size_t width = want.columns.size();
+      // Each block read between rows of a symbol no row has, which it
+      // must leave as they are.
+      constexpr std::uint32_t kUntouched = 0xFFFFFFF0u;
+      std::vector<std::uint32_t> read;
+      for (std::size_t first = 0; first < rows;) {
+        const std::size_t count =
+            std::min(rows - first, random_inputs::pick(rng, 1, 150));
+        std::vector<std::uint32_t> block((count + 128) * width, kUntouched);
+        made.rows(first, count, block.data() + 64 * width);
+        read.insert(read.end(), block.begin() + 64 * width,
+                    block.begin() + (64 + count) * width);
+        block.erase(block.begin() + 64 * width,
+                    block.begin() + (64 + count) * width);
+        EXPECT_EQ(std::count(block.begin(), block.end(), kUntouched),
+                  128 * width)
+            << show(text) << " rows " << first << " to " << first + count;
+        first += count;
+      }
+      EXPECT_EQ(read, want.symbols) << show(text);
     }
     if (HasFailure()) return;
   }
