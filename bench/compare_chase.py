@@ -8,7 +8,8 @@ the input plus 16 MiB plus its output.
 
 An output past COPY_LIMIT bytes is not kept on the disk: the mode writes
 into a pipe that counts its bytes, and the copy floor is that size at the
-rate a copy of COPY_PROBE bytes ran at."""
+rate a copy of COPY_PROBE bytes ran at. A first run of each input, into a
+pipe, tells the output's size; it is not timed."""
 import os
 import statistics
 import subprocess
@@ -102,17 +103,20 @@ def run_chase(args, tmp):
                 if order == "shuffled":
                     shuffle_lines(path)
                 input_size = os.path.getsize(path)
-                plain, lossless, copies, peak, written = [], [], [], 0, 0
-                for _ in range(args.shape_runs):
+                cmd = [explain, "--lossless", path]
+                # A first run into a pipe tells the size of the output, and
+                # so whether it is kept on the disk.
+                _, _, status, written = timed_to_pipe(cmd, tmp, CHASE_LIMIT)
+                stopped = status == 124
+                plain, lossless, copies, peak = [], [], [], 0
+                for _ in range(args.shape_runs if not stopped else 0):
                     t, _, status = run([explain, path], tmp, out)
                     if status not in (0, 1):
                         sys.exit(f"plain failed on {name} {n} with {status}")
                     plain.append(t)
-                    cmd = [explain, "--lossless", path]
                     if written <= COPY_LIMIT:
                         t, m, status = run(cmd, tmp, out, CHASE_LIMIT)
-                        written = os.path.getsize(out)
-                        if status in (0, 1) and written <= COPY_LIMIT:
+                        if status in (0, 1):
                             c, _, _ = run(["cat", out], tmp, copy)
                             copies.append(c)
                     else:
@@ -129,6 +133,8 @@ def run_chase(args, tmp):
                 for f in (out, copy, path):
                     if os.path.exists(f):
                         os.remove(f)
+                if stopped and not plain:
+                    plain.append(run([explain, path], tmp, out)[0])
                 plain_s = statistics.median(plain)
                 if stopped:
                     failures += 1

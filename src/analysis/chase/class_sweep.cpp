@@ -389,15 +389,15 @@ SweptRows::SweptRows(std::size_t rows, std::vector<Column> columns,
       columns_(std::move(columns)),
       classes_(std::move(classes)),
       listed_(classes_.size()),
-      as_bits_(classes_.size()),
-      whole_(classes_.size(), 0) {
+      as_bits_(classes_.size()) {
+  std::vector<std::uint8_t> whole(classes_.size(), 0);
   for (std::size_t b = 0; b < classes_.size(); ++b) {
     for (std::size_t i = 0; i < classes_[b].size(); ++i) {
       const RowClass& c = classes_[b][i];
       if (!c.bits.empty()) {
         as_bits_[b].push_back(static_cast<std::uint32_t>(i));
       } else if (c.rows.empty()) {
-        whole_[b] = 1;
+        whole[b] = 1;
       } else {
         for (std::uint32_t r : c.rows) {
           listed_[b].push_back({r, static_cast<std::uint32_t>(i)});
@@ -407,13 +407,49 @@ SweptRows::SweptRows(std::size_t rows, std::vector<Column> columns,
     std::sort(listed_[b].begin(), listed_[b].end(),
               [](const Listed& x, const Listed& y) { return x.row < y.row; });
   }
+  // Each column: one symbol in every row, or classes to look up, or each
+  // row its own but the holder's, distinguished.
+  own_starts_.assign(rows_ + 1, 0);
+  for (std::size_t j = 0; j < columns_.size(); ++j) {
+    const Column& column = columns_[j];
+    const std::uint32_t col = static_cast<std::uint32_t>(j);
+    if (whole[column.bundle]) {
+      one_symbol_.push_back(
+          {col, column.held == 0 ? JoinTableau::kDistinguished : 0});
+      continue;
+    }
+    if (!classes_[column.bundle].empty()) classed_.push_back(col);
+    if (column.holder != kNoRow && column.held < 0) {
+      ++own_starts_[column.holder + 1];
+    }
+  }
+  for (std::size_t r = 0; r < rows_; ++r) own_starts_[r + 1] += own_starts_[r];
+  own_columns_.resize(own_starts_[rows_]);
+  std::vector<std::size_t> next(own_starts_.begin(), own_starts_.end() - 1);
+  for (std::size_t j = 0; j < columns_.size(); ++j) {
+    const Column& column = columns_[j];
+    if (!whole[column.bundle] && column.holder != kNoRow && column.held < 0) {
+      own_columns_[next[column.holder]++] = static_cast<std::uint32_t>(j);
+    }
+  }
 }
 
 void SweptRows::rows(std::size_t first, std::size_t count,
                      std::uint32_t* out) const {
   const std::size_t width = columns_.size();
   const std::size_t last = first + count;
-  for (std::size_t j = 0; j < width; ++j) {
+  // Row by row: every cell its row's own symbol, then the columns of one
+  // symbol, then the holders distinguished in their own cells.
+  for (std::size_t r = first; r < last; ++r) {
+    std::uint32_t* const row = out + (r - first) * width;
+    std::fill(row, row + width, static_cast<std::uint32_t>(r));
+    for (const OneSymbol& one : one_symbol_) row[one.column] = one.symbol;
+    for (std::size_t k = own_starts_[r]; k < own_starts_[r + 1]; ++k) {
+      row[own_columns_[k]] = JoinTableau::kDistinguished;
+    }
+  }
+  // Column by column, the cells of classes.
+  for (std::uint32_t j : classed_) {
     const Column& column = columns_[j];
     std::uint32_t* const cells = out + j;
     const std::vector<RowClass>& classes = classes_[column.bundle];
@@ -422,17 +458,6 @@ void SweptRows::rows(std::size_t first, std::size_t count,
                  ? JoinTableau::kDistinguished
                  : classes[i].first;
     };
-    if (whole_[column.bundle]) {
-      const std::uint32_t s = symbol(0);
-      for (std::size_t r = 0; r < count; ++r) cells[r * width] = s;
-      continue;
-    }
-    for (std::size_t r = first; r < last; ++r) {
-      cells[(r - first) * width] = static_cast<std::uint32_t>(r);
-    }
-    if (column.held < 0 && column.holder >= first && column.holder < last) {
-      cells[(column.holder - first) * width] = JoinTableau::kDistinguished;
-    }
     const std::vector<Listed>& listed = listed_[column.bundle];
     auto at = std::lower_bound(
         listed.begin(), listed.end(), first,

@@ -61,14 +61,23 @@ class SweptRows : public TableauRows {
     std::uint32_t index;
   };
 
+  struct OneSymbol {
+    std::uint32_t column;
+    std::uint32_t symbol;
+  };
+
   std::size_t rows_;
   std::vector<Column> columns_;
   std::vector<std::vector<RowClass>> classes_;  // per bundle
-  // Per bundle: its listed rows by row; its classes as bits; whether its
-  // rows all hold one symbol.
+  // Per bundle: its listed rows by row; its classes as bits.
   std::vector<std::vector<Listed>> listed_;
   std::vector<std::vector<std::uint32_t>> as_bits_;
-  std::vector<std::uint8_t> whole_;
+  // The columns of one symbol in every row; those with classes; per row,
+  // the columns of a name it alone holds, from own_starts_[r].
+  std::vector<OneSymbol> one_symbol_;
+  std::vector<std::uint32_t> classed_;
+  std::vector<std::size_t> own_starts_;
+  std::vector<std::uint32_t> own_columns_;
 };
 
 class ClassSweep {

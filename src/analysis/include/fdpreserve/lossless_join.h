@@ -25,7 +25,16 @@
 // rows of large classes a word of 64 rows at a time, class by class, and
 // the rest, r rows of small classes, in O(r log r); in a larger one, the
 // r rows of the left side's sparsest bundle that share their symbol, in
-// O(r log r). Nothing here fails except by running out of memory.
+// O(r log r).
+//
+// When no dependency has more than one name on the left, no dependency is
+// visited: a bundle's final classes are its own first classes joined with
+// those of the bundles that pass their merges on to it, so each bundle is
+// finished once, in order, from those classes, kept as sorted lists of
+// rows or, from a 32nd of the rows on, as bit sets joined a word at a
+// time; the cost grows with the rows of the classes (a 32nd of that for
+// those kept as bits), not with the cells. Nothing here fails except by
+// running out of memory.
 #ifndef FDPRESERVE_LOSSLESS_JOIN_H_
 #define FDPRESERVE_LOSSLESS_JOIN_H_
 
