@@ -6,10 +6,11 @@ copying it (`cat` into a file); the mode passes within 10 times the plain
 companion or within 4 times that copy, and within a peak RSS of 10 times
 the input plus 16 MiB plus its output.
 
-An output past COPY_LIMIT bytes is not kept on the disk: the mode writes
-into a pipe that counts its bytes, and the copy floor is that size at the
-rate a copy of COPY_PROBE bytes ran at. A first run of each input, into a
-pipe, tells the output's size; it is not timed."""
+A first run of each input, into a pipe that counts its bytes, tells the
+output's size; it is not timed. An output past COPY_LIMIT bytes is not
+kept on the disk (a tableau of the largest shapes writes tens of GB): the
+timed runs write it to /dev/null, and its copy floor is its size at the
+rate a copy of COPY_PROBE bytes into a file ran at."""
 import os
 import statistics
 import subprocess
@@ -120,8 +121,7 @@ def run_chase(args, tmp):
                             c, _, _ = run(["cat", out], tmp, copy)
                             copies.append(c)
                     else:
-                        t, m, status, written = timed_to_pipe(cmd, tmp,
-                                                              CHASE_LIMIT)
+                        t, m, status = run(cmd, tmp, os.devnull, CHASE_LIMIT)
                     if status == 124:
                         stopped = True
                         break

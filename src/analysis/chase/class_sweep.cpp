@@ -478,8 +478,20 @@ void SweptRows::rows(std::size_t first, std::size_t count,
         if ((w + 1) * kMaskWordBits > last) {
           word &= mask_bit(last) - 1;
         }
-        for_each_bit(word, w,
-                     [&](std::size_t r) { cells[(r - first) * width] = s; });
+        const std::size_t bits_set = popcount(word);
+        if (bits_set <= 8 || bits_set >= 56) {
+          for_each_bit(word, w,
+                       [&](std::size_t r) { cells[(r - first) * width] = s; });
+          continue;
+        }
+        // Many rows of the word: each row chosen without a branch, which
+        // rows in no order would mispredict.
+        const std::size_t from = std::max(w * kMaskWordBits, first);
+        const std::size_t to = std::min((w + 1) * kMaskWordBits, last);
+        for (std::size_t r = from; r < to; ++r) {
+          std::uint32_t& cell = cells[(r - first) * width];
+          cell = ((word >> (r % kMaskWordBits)) & 1) != 0 ? s : cell;
+        }
       }
     }
   }
