@@ -10,7 +10,7 @@ stated in.
                      [--baseline OTHER_BUILD] [--shuffle] [--shapes A,B]
                      [--skip-shapes] [--skip-companion] [--textbook]
                      [--textbook-shapes] [--design] [--modes]
-                     [--derivations]
+                     [--derivations] [--chase]
 
 With --baseline, the tool and the full count of another build (an earlier
 commit, say) run beside this build's on every workload, in the same rounds,
@@ -33,6 +33,10 @@ With --derivations, only the derivations of --why and --json (and
 --lossless, which --json runs too) against the plain companion, on a
 random binary tree with queries down it, then on the same hostile shapes
 (not with --skip-shapes).
+With --chase, only --lossless against the plain companion and against
+copying its output, on the hostile shapes from a tenth of each size to
+twice it, as written and shuffled (bench/compare_chase.py; --shapes picks
+some).
 """
 import argparse
 import os
@@ -42,6 +46,7 @@ import sys
 import tempfile
 
 from bench_runs import GNU_TIME, MIB, ORDERS, run, shuffle_lines
+from compare_chase import run_chase
 from compare_derivations import run_derivations
 from compare_design import run_design
 from compare_modes import run_modes
@@ -80,6 +85,9 @@ def main():
     parser.add_argument("--derivations", action="store_true",
                         help="only --why and --json against the plain "
                         "companion")
+    parser.add_argument("--chase", action="store_true",
+                        help="only --lossless on the hostile shapes against "
+                        "the plain companion and copying its output")
     args = parser.parse_args()
     if not os.access(GNU_TIME, os.X_OK):
         sys.exit("needs GNU time at /usr/bin/time (Debian package 'time')")
@@ -90,6 +98,10 @@ def main():
     if args.derivations:
         with tempfile.TemporaryDirectory(prefix="fdpreserve-bench-") as tmp:
             run_derivations(args, tmp)
+        return
+    if args.chase:
+        with tempfile.TemporaryDirectory(prefix="fdpreserve-bench-") as tmp:
+            run_chase(args, tmp)
         return
     if args.design:
         with tempfile.TemporaryDirectory(prefix="fdpreserve-bench-") as tmp:

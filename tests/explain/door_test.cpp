@@ -104,6 +104,39 @@ TEST(ExplainBytesSummary, CutsItsListsAndTellsItsPhases) {
   EXPECT_EQ(phases.back(), "chasing");
 }
 
+// The summary's tableau is the first rows and columns of the document's,
+// row by row: with one name on each left side the chase hands the tableau
+// back made as it is read, and with two as symbols kept whole.
+TEST(ExplainBytesTableau, SummaryCutFromTheDocument) {
+  const std::string one_left = "A,B\nB,C\nC,D\nA,D\nE\nE,F\n\nB->C\nE->A\n";
+  const std::string two_left = "A,B\nB,C\nC,D\nA,D\nE\nE,F\n\nB,F->C\nE->A\n";
+  for (const std::string& bytes : {one_left, two_left}) {
+    ExplainOptions options;
+    options.json = true;
+    options.threads = 1;
+    SummaryLimits limits;
+    limits.tableau_rows = 4;
+    limits.tableau_columns = 3;
+    const ExplainedBytes r = explain_bytes(bytes, options, limits, {});
+    ASSERT_TRUE(r.message.empty());
+    const json document = json::parse(r.output)["tableau"];
+    const json summary = json::parse(r.summary)["tableau"];
+    EXPECT_EQ(summary["rows_total"], 6);
+    EXPECT_EQ(summary["columns_total"], 6);
+    ASSERT_EQ(summary["rows"].size(), 4u);
+    for (std::size_t row = 0; row < 4; ++row) {
+      const json& symbols = summary["rows"][row]["symbols"];
+      ASSERT_EQ(symbols.size(), 3u);
+      for (std::size_t j = 0; j < 3; ++j) {
+        EXPECT_EQ(symbols[j], document["rows"][row]["symbols"][j])
+            << bytes << " row " << row << " column " << j;
+      }
+    }
+    // Rows differ, so a summary of one row read again would show.
+    EXPECT_NE(summary["rows"][0]["symbols"], summary["rows"][1]["symbols"]);
+  }
+}
+
 }  // namespace
 
 }  // namespace fdpreserve::internal

@@ -159,6 +159,59 @@ TEST(Explanation, AFailedDrainEndsTheRun) {
   }
 }
 
+// A lossy join's final tableau, rows times columns, is written out as its
+// rows are made, in blocks about the drain's size, to the same bytes as
+// kept whole; a drain that fails within it ends the run there.
+TEST(Explanation, ATableauIsDrainedAsItIsWritten) {
+  // 300 components of two names each and no dependency: a tableau of 300
+  // rows and 600 columns, about a megabyte.
+  std::string text;
+  for (int i = 0; i < 300; ++i) {
+    text += "x" + std::to_string(i) + ",y" + std::to_string(i) + "\n";
+  }
+  ExplainOptions lossless, json;
+  lossless.lossless = true;
+  json.json = true;
+  for (const ExplainOptions& options : {lossless, json}) {
+    for (std::size_t fail_after :
+         {static_cast<std::size_t>(-1), std::size_t{2}}) {
+      ExplainInput input;
+      ASSERT_EQ(read_explain_bytes(text, &input), nullptr);
+      std::vector<std::string> drained;
+      TextOutput output;
+      output.drain = [&drained, fail_after](std::string* out, bool) {
+        if (drained.size() == fail_after) return false;
+        drained.push_back(*out);
+        out->clear();
+        return true;
+      };
+      Explanation found;
+      ExplainOptions one = options;
+      one.threads = 1;
+      const char* message = explain_findings(one, &input, &output, &found);
+      if (fail_after != static_cast<std::size_t>(-1)) {
+        EXPECT_STREQ(message, kOutputNotWritten) << options.json;
+        EXPECT_EQ(drained.size(), fail_after) << options.json;
+        continue;
+      }
+      ASSERT_EQ(message, nullptr);
+      std::string whole;
+      for (const std::string& block : drained) {
+        EXPECT_LE(block.size(), 2 * TextOutput::kBlock) << options.json;
+        whole += block;
+      }
+      EXPECT_GT(drained.size(), 8u) << options.json;
+      ExplainInput again;
+      ASSERT_EQ(read_explain_bytes(text, &again), nullptr);
+      TextOutput kept;
+      Explanation found_again;
+      ASSERT_EQ(explain_findings(one, &again, &kept, &found_again), nullptr);
+      EXPECT_TRUE(whole == kept.text) << options.json;
+      EXPECT_GT(kept.text.size(), 8 * TextOutput::kBlock) << options.json;
+    }
+  }
+}
+
 }  // namespace
 
 }  // namespace fdpreserve::internal

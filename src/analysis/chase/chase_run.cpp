@@ -189,6 +189,7 @@ LosslessJoin ChaseRun::finish(JoinTableau* tableau, KeepTableau keep) {
   if (tableau != nullptr) {
     tableau->columns.clear();
     tableau->symbols.clear();
+    tableau->made.reset();
     if (!result.lossless || keep == KeepTableau::kAlways) {
       write_tableau(distinguished, tableau);
     }
@@ -399,6 +400,14 @@ void ChaseRun::agree_on_set(const std::uint64_t* set) {
 // The root of each held name's distinguished class, now that no class
 // changes.
 std::vector<std::uint32_t> ChaseRun::distinguished_roots() {
+  // A column whose rows each hold their own symbol needs no finding, nor
+  // one whose rows all hold one.
+  way_.assign(columns_, kFind);
+  for (std::size_t a = 0; a < columns_; ++a) {
+    const std::uint32_t b = bundles_.bundle_of[a];
+    if (symbols_.whole(b)) way_[a] = kOne;
+    if (symbols_.alone(b)) way_[a] = kOwn;
+  }
   std::vector<std::uint32_t> distinguished(columns_, kNoRow);
   for (std::size_t a = 0; a < columns_; ++a) {
     if (holder_[a] != kNoRow) {
@@ -415,7 +424,7 @@ LosslessJoin ChaseRun::verdict(
     bool all = true;
     for (std::size_t a = 0; a < columns_ && all; ++a) {
       if (holder_[a] != kNoRow &&
-          symbols_.find(bundles_.bundle_of[a], static_cast<std::uint32_t>(r)) !=
+          root_at(static_cast<AttributeId>(a), static_cast<std::uint32_t>(r)) !=
               distinguished[a]) {
         all = false;
       }
@@ -433,13 +442,14 @@ void ChaseRun::write_tableau(const std::vector<std::uint32_t>& distinguished,
   for (std::size_t a = 0; a < columns_; ++a) {
     if (used_[a]) tableau->columns.push_back(static_cast<AttributeId>(a));
   }
-  tableau->symbols.reserve(rows_ * tableau->columns.size());
+  const std::size_t width = tableau->columns.size();
+  tableau->symbols.resize(rows_ * width);
+  std::uint32_t* cell = tableau->symbols.data();
   for (std::size_t r = 0; r < rows_; ++r) {
+    const std::uint32_t row = static_cast<std::uint32_t>(r);
     for (AttributeId a : tableau->columns) {
-      const std::uint32_t root =
-          symbols_.find(bundles_.bundle_of[a], static_cast<std::uint32_t>(r));
-      tableau->symbols.push_back(
-          root == distinguished[a] ? JoinTableau::kDistinguished : root);
+      const std::uint32_t root = root_at(a, row);
+      *cell++ = root == distinguished[a] ? JoinTableau::kDistinguished : root;
     }
   }
 }

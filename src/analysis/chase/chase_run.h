@@ -75,8 +75,13 @@ class ChaseRun {
   bool every_row(const std::uint64_t* set) const;
   void agree_on_set(const std::uint64_t* set);
 
-  // The end.
+  // The end: the final symbols, found once no class changes.
   std::vector<std::uint32_t> distinguished_roots();
+  std::uint32_t root_at(AttributeId a, std::uint32_t r) {
+    return way_[a] == kOwn   ? r
+           : way_[a] == kOne ? 0
+                             : symbols_.find(bundles_.bundle_of[a], r);
+  }
   LosslessJoin verdict(const std::vector<std::uint32_t>& distinguished);
   void write_tableau(const std::vector<std::uint32_t>& distinguished,
                      JoinTableau* tableau);
@@ -129,6 +134,10 @@ class ChaseRun {
   std::vector<std::uint32_t> keys_, candidates_;
   std::vector<std::vector<std::uint64_t>> levels_;  // of split()
   std::vector<std::uint32_t> set_rows_, picks_;
+  // How the end finds a column's symbols: by the union-find, or each row
+  // its own, or one for all rows.
+  enum : std::uint8_t { kFind, kOwn, kOne };
+  std::vector<std::uint8_t> way_;
   // The rows a visit by classes has looked at, by stamp.
   std::vector<std::uint32_t> seen_;
   std::uint32_t stamp_;

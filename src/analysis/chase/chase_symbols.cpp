@@ -7,57 +7,132 @@
 
 namespace fdpreserve::internal {
 
-// The cells of a large tableau that changed: an open-addressing table from
-// a cell's node number to its parent and whether it is listed, 16 bytes a
-// slot and at most half the slots full.
+// The cells of a large tableau, bundle by bundle, that changed: the rows
+// of a bundle that met another row (their parent, and whether they are
+// listed), in an open-addressing table of 12 bytes a slot, at most half of
+// them full; once the table would cost as much as a plain array of the
+// bundle's rows, in that array and a bit set of the listed rows. A bundle
+// no row of which ever met another costs nothing, and a visit's rows stay
+// within the cells of the few bundles it looks at.
 class SparseCells {
  public:
-  struct Cell {
-    std::uint64_t key = 0;  // the node plus one; 0 when the slot is empty
-    std::uint32_t parent = 0;
-    std::uint32_t listed = 0;
-  };
+  SparseCells(std::size_t rows, std::size_t bundles)
+      : rows_(static_cast<std::uint32_t>(rows)), bundles_(bundles) {}
 
-  // The cell of `node`, or null when it never changed.
-  const Cell* find(std::size_t node) const {
-    if (slots_.empty()) return nullptr;
-    const std::uint64_t key = node + 1;
-    for (std::size_t i = slot_of(key);; i = (i + 1) & (slots_.size() - 1)) {
-      if (slots_[i].key == key) return &slots_[i];
-      if (slots_[i].key == 0) return nullptr;
+  std::uint32_t parent(std::uint32_t b, std::uint32_t r) const {
+    const Bundle& bundle = bundles_[b];
+    if (!bundle.parents.empty()) return bundle.parents[r];
+    const Slot* slot = find(bundle, r);
+    return slot == nullptr ? r : slot->parent;
+  }
+  void set_parent(std::uint32_t b, std::uint32_t r, std::uint32_t p) {
+    Bundle& bundle = room(b);
+    bundle.met = true;
+    if (bundle.parents.empty()) {
+      get(&bundle, r)->parent = p;
+    } else {
+      bundle.parents[r] = p;
     }
   }
-  // The cell of `node`, made with `parent` when it never changed.
-  Cell* get(std::size_t node, std::uint32_t parent) {
-    if (2 * (used_ + 1) > slots_.size()) grow();
-    const std::uint64_t key = node + 1;
-    std::size_t i = slot_of(key);
-    for (; slots_[i].key != 0; i = (i + 1) & (slots_.size() - 1)) {
-      if (slots_[i].key == key) return &slots_[i];
+  bool alone(std::uint32_t b) const { return !bundles_[b].met; }
+  // Marks row r of bundle b listed; true the first time.
+  bool list(std::uint32_t b, std::uint32_t r) {
+    Bundle& bundle = room(b);
+    if (bundle.parents.empty()) {
+      Slot* slot = get(&bundle, r);
+      if (slot->listed) return false;
+      slot->listed = 1;
+      return true;
     }
-    ++used_;
-    slots_[i] = {key, parent, 0};
-    return &slots_[i];
+    if (mask_test(bundle.listed.data(), r)) return false;
+    mask_set(bundle.listed.data(), r);
+    return true;
   }
 
  private:
-  std::size_t slot_of(std::uint64_t key) const {
-    return static_cast<std::size_t>((key * 0x9E3779B97F4A7C15ull) >> 20) &
-           (slots_.size() - 1);
+  struct Slot {
+    std::uint32_t key = 0;  // the row plus one; 0 when the slot is empty
+    std::uint32_t parent = 0;
+    std::uint32_t listed = 0;
+  };
+  struct Bundle {
+    std::vector<Slot> slots;  // a power-of-two size, while hashed
+    std::size_t used = 0;
+    bool met = false;                    // some row's parent set
+    std::vector<std::uint32_t> parents;  // per row, once plain
+    std::vector<std::uint64_t> listed;   // a bit per row, once plain
+  };
+
+  static std::size_t slot_of(const Bundle& bundle, std::uint32_t key) {
+    return static_cast<std::size_t>(
+               (std::uint64_t{key} * 0x9E3779B97F4A7C15ull) >> 24) &
+           (bundle.slots.size() - 1);
   }
-  void grow() {
-    std::vector<Cell> old(slots_.empty() ? 1024 : 2 * slots_.size());
-    old.swap(slots_);
-    for (const Cell& cell : old) {
-      if (cell.key == 0) continue;
-      std::size_t i = slot_of(cell.key);
-      while (slots_[i].key != 0) i = (i + 1) & (slots_.size() - 1);
-      slots_[i] = cell;
+  static const Slot* find(const Bundle& bundle, std::uint32_t r) {
+    if (bundle.slots.empty()) return nullptr;
+    const std::uint32_t key = r + 1;
+    for (std::size_t i = slot_of(bundle, key);;
+         i = (i + 1) & (bundle.slots.size() - 1)) {
+      if (bundle.slots[i].key == key) return &bundle.slots[i];
+      if (bundle.slots[i].key == 0) return nullptr;
     }
   }
+  // Bundle b with room for one more row: its table grown, or made a plain
+  // array once the grown table would cost as much.
+  Bundle& room(std::uint32_t b) {
+    Bundle& bundle = bundles_[b];
+    if (!bundle.parents.empty() ||
+        2 * (bundle.used + 1) <= bundle.slots.size()) {
+      return bundle;
+    }
+    const std::size_t size =
+        bundle.slots.empty() ? 16 : 2 * bundle.slots.size();
+    if (size * sizeof(Slot) < std::size_t{rows_} * sizeof(std::uint32_t)) {
+      grow(&bundle, size);
+    } else {
+      make_plain(&bundle);
+    }
+    return bundle;
+  }
+  // The slot of row r, made when the row never changed; the table has room.
+  static Slot* get(Bundle* bundle, std::uint32_t r) {
+    const std::uint32_t key = r + 1;
+    std::size_t i = slot_of(*bundle, key);
+    for (; bundle->slots[i].key != 0;
+         i = (i + 1) & (bundle->slots.size() - 1)) {
+      if (bundle->slots[i].key == key) return &bundle->slots[i];
+    }
+    ++bundle->used;
+    bundle->slots[i] = {key, r, 0};
+    return &bundle->slots[i];
+  }
+  static void grow(Bundle* bundle, std::size_t size) {
+    std::vector<Slot> old(size);
+    old.swap(bundle->slots);
+    for (const Slot& slot : old) {
+      if (slot.key == 0) continue;
+      std::size_t i = slot_of(*bundle, slot.key);
+      while (bundle->slots[i].key != 0) {
+        i = (i + 1) & (bundle->slots.size() - 1);
+      }
+      bundle->slots[i] = slot;
+    }
+  }
+  void make_plain(Bundle* bundle) const {
+    bundle->parents.resize(rows_);
+    for (std::uint32_t r = 0; r < rows_; ++r) bundle->parents[r] = r;
+    bundle->listed.assign(mask_words(rows_), 0);
+    for (const Slot& slot : bundle->slots) {
+      if (slot.key == 0) continue;
+      bundle->parents[slot.key - 1] = slot.parent;
+      if (slot.listed) mask_set(bundle->listed.data(), slot.key - 1);
+    }
+    std::vector<Slot>().swap(bundle->slots);
+    bundle->used = 0;
+  }
 
-  std::vector<Cell> slots_;  // a power-of-two size
-  std::size_t used_ = 0;
+  std::uint32_t rows_;
+  std::vector<Bundle> bundles_;
 };
 
 ChaseSymbols::ChaseSymbols(std::size_t rows, std::size_t bundles,
@@ -82,7 +157,7 @@ ChaseSymbols::ChaseSymbols(std::size_t rows, std::size_t bundles,
     large_rows_.assign(bundles, kNone);
     small_rows_.assign(bundles * words_, 0);
   } else {
-    sparse_ = std::make_unique<SparseCells>();
+    sparse_ = std::make_unique<SparseCells>(rows, bundles);
   }
 }
 
@@ -121,22 +196,22 @@ bool ChaseSymbols::unite(std::uint32_t b, std::uint32_t r1, std::uint32_t r2) {
   return true;
 }
 
+bool ChaseSymbols::alone(std::uint32_t b) const {
+  return !dense_ && whole_[b] == 0 && sparse_->alone(b);
+}
+
 bool ChaseSymbols::list(std::uint32_t b, std::uint32_t r) {
-  SparseCells::Cell* cell = sparse_->get(node(b, r), r);
-  if (cell->listed) return false;
-  cell->listed = 1;
-  return true;
+  return sparse_->list(b, r);
 }
 
-std::uint32_t ChaseSymbols::sparse_parent(std::size_t node,
+std::uint32_t ChaseSymbols::sparse_parent(std::uint32_t b,
                                           std::uint32_t r) const {
-  const SparseCells::Cell* cell = sparse_->find(node);
-  return cell == nullptr ? r : cell->parent;
+  return sparse_->parent(b, r);
 }
 
-void ChaseSymbols::set_sparse_parent(std::size_t node, std::uint32_t r,
+void ChaseSymbols::set_sparse_parent(std::uint32_t b, std::uint32_t r,
                                      std::uint32_t p) {
-  sparse_->get(node, r)->parent = p;
+  sparse_->set_parent(b, r, p);
 }
 
 void ChaseSymbols::merge_classes(std::uint32_t b, std::uint32_t w,

@@ -78,6 +78,10 @@ class ChaseSymbols {
   // were two.
   bool unite(std::uint32_t b, std::uint32_t r1, std::uint32_t r2);
 
+  // True when no row of bundle `b` ever met another: each holds its own
+  // symbol. Known only without classes; with them, false.
+  bool alone(std::uint32_t b) const;
+
   // Without classes: marks row `r` of bundle `b` as one that may share its
   // symbol; true the first time. (With classes a row may share its symbol
   // when its class holds two rows or more.)
@@ -133,17 +137,17 @@ class ChaseSymbols {
       const std::uint32_t p = parent_[node(b, r)];
       return (p & kRoot) != 0 ? r : p;
     }
-    return sparse_parent(node(b, r), r);
+    return sparse_parent(b, r);
   }
   void set_parent(std::uint32_t b, std::uint32_t r, std::uint32_t p) {
     if (dense_) {
       parent_[node(b, r)] = p;
     } else {
-      set_sparse_parent(node(b, r), r, p);
+      set_sparse_parent(b, r, p);
     }
   }
-  std::uint32_t sparse_parent(std::size_t node, std::uint32_t r) const;
-  void set_sparse_parent(std::size_t node, std::uint32_t r, std::uint32_t p);
+  std::uint32_t sparse_parent(std::uint32_t b, std::uint32_t r) const;
+  void set_sparse_parent(std::uint32_t b, std::uint32_t r, std::uint32_t p);
   // Keeps the classes as root `l` joins root `w` in bundle `b`.
   void merge_classes(std::uint32_t b, std::uint32_t w, std::uint32_t l);
   // Sets the bits of the rows of the class of `root` in the set at

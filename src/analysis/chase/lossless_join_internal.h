@@ -28,13 +28,23 @@ struct ChaseTuning {
   // The stamp of the rows a visit has looked at starts from this one; near
   // 2^32 it wraps around within a small chase.
   std::uint32_t first_stamp = 0;
+  // When no dependency has more than one name on the left, the bundles'
+  // classes are joined in order (class_sweep.h); false for always
+  // visiting the dependencies.
+  bool sweep_classes = true;
 };
+
+// True when no dependency of `dependencies` has two names or more on the
+// left: the chase then sweeps the bundles' classes unless `sweep_classes`
+// is false.
+bool single_left_sides(const DependencyList& dependencies);
 
 // chase_lossless_join() kept as `tuning` says.
 LosslessJoin chase_tuned(const Decomposition& decomposition,
                          const DependencyList& dependencies,
                          JoinTableau* tableau, KeepTableau keep,
-                         const ChaseTuning& tuning);
+                         const ChaseTuning& tuning,
+                         TableauForm form = TableauForm::kWhole);
 
 }  // namespace fdpreserve::internal
 

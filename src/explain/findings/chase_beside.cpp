@@ -35,7 +35,8 @@ void ChaseBeside::finish() {
 void ChaseBeside::chase() {
   found_->join = chase_lossless_join(
       schema_.decomposition, schema_.dependencies, &found_->tableau,
-      keep_tableau_ ? KeepTableau::kAlways : KeepTableau::kWhenLossy);
+      keep_tableau_ ? KeepTableau::kAlways : KeepTableau::kWhenLossy,
+      TableauForm::kMadeAsRead);
 }
 
 }  // namespace fdpreserve::internal

@@ -17,6 +17,7 @@
 #include "explain/findings/textbook.h"
 #include "explain/input/explain_input.h"
 #include "explain/output/name_format.h"
+#include "explain/output/text_output.h"
 #include "fdpreserve/explain.h"
 
 namespace fdpreserve::internal {
@@ -36,6 +37,27 @@ class FindingsWriter {
                    const FormsFinding* forms, const TextbookFinding* textbook,
                    std::size_t preserved, std::size_t total,
                    std::string* out) = 0;
+
+  // The output *out of end() is the text of, so that a long answer (the
+  // final tableau, rows times columns) is written out row by row as it is
+  // made rather than held whole; without it, it stays in *out.
+  void stream_to(TextOutput* output) { stream_ = output; }
+  // True when writing out a long answer failed; end() stopped it then.
+  bool stream_failed() const { return stream_failed_; }
+
+ protected:
+  // After a row of a long answer: writes out what is full; false once that
+  // failed, when the answer stops.
+  bool row_written() {
+    if (!stream_failed_ && stream_ != nullptr && !stream_->drain_when_full()) {
+      stream_failed_ = true;
+    }
+    return !stream_failed_;
+  }
+
+ private:
+  TextOutput* stream_ = nullptr;
+  bool stream_failed_ = false;
 };
 
 // The JSON writer with `options.json`, else the text; it goes on after

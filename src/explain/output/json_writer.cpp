@@ -1,6 +1,7 @@
 // json_writer.cpp: the companion's JSON output.
 #include "explain/output/json_writer.h"
 
+#include <algorithm>
 #include <string>
 #include <utility>
 
@@ -13,8 +14,11 @@ namespace fdpreserve::internal {
 namespace {
 
 // The members of the lossless-join answer.
+// `row_written` is called after each row of the tableau, whose rows stop
+// once it gives false.
+template <typename RowWritten>
 void format_lossless(const ExplainInput& input, const JoinFinding& found,
-                     std::string* out) {
+                     std::string* out, RowWritten row_written) {
   const AttributeNames& names = input.schema.names;
   if (found.join.lossless) {
     *out += "  \"lossless\": true,\n  \"distinguished_row\": " +
@@ -30,17 +34,21 @@ void format_lossless(const ExplainInput& input, const JoinFinding& found,
   *out += "], \"rows\": [";
   const std::size_t width = tableau.columns.size();
   const std::size_t rows = component_count(input.schema.decomposition);
-  for (std::size_t r = 0; r < rows; ++r) {
-    *out += r > 0 ? ",\n    " : "\n    ";
-    *out += "{\"component\": " + std::to_string(component_line(r)) +
-            ", \"symbols\": [";
-    for (std::size_t j = 0; j < width; ++j) {
-      if (j > 0) *out += ", ";
-      *out += '"';
-      format_symbol(tableau.symbols[r * width + j], out);
-      *out += '"';
+  std::vector<std::uint32_t> block;
+  const SymbolTexts texts(width > 0 ? rows : 0);
+  for (std::size_t first = 0; first < rows; first += kTableauBlock) {
+    const std::size_t count = std::min(kTableauBlock, rows - first);
+    block.resize(count * width);
+    tableau.rows(first, count, block.data());
+    for (std::size_t k = 0; k < count; ++k) {
+      const std::size_t r = first + k;
+      *out += r > 0 ? ",\n    " : "\n    ";
+      *out += "{\"component\": " + std::to_string(component_line(r)) +
+              ", \"symbols\": [";
+      texts.append_row(block.data() + k * width, width, true, out);
+      *out += "]}";
+      if (!row_written()) return;
     }
-    *out += "]}";
   }
   *out += rows > 0 ? "\n  ]},\n" : "]},\n";
 }
@@ -191,7 +199,7 @@ void JsonWriter::end(const ExplainInput& input, const JoinFinding* join,
                      std::size_t preserved, std::size_t total,
                      std::string* out) {
   *out += written_ == 0 ? "],\n" : "\n  ],\n";
-  format_lossless(input, *join, out);
+  format_lossless(input, *join, out, [this] { return row_written(); });
   const bool projected = textbook != nullptr && textbook->projections_asked;
   if (forms != nullptr || projected) {
     append_json_forms(input, forms,

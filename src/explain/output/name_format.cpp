@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cstring>
 #include <utility>
 
 #include "explain/output/json_text.h"
@@ -134,6 +135,44 @@ void format_symbol(std::uint32_t symbol, std::string* out) {
       std::to_chars(digits, digits + sizeof digits, component_line(symbol));
   *out += 'b';
   out->append(digits, end.ptr);
+}
+
+SymbolTexts::SymbolTexts(std::size_t rows)
+    : texts_(rows * kSlot), sizes_(rows) {
+  for (std::size_t r = 0; r < rows; ++r) {
+    char* at = texts_.data() + r * kSlot;
+    at[0] = 'b';
+    const std::to_chars_result end =
+        std::to_chars(at + 1, at + kSlot, component_line(r));
+    sizes_[r] = static_cast<std::uint8_t>(end.ptr - at);
+  }
+}
+
+void SymbolTexts::append_row(const std::uint32_t* symbols, std::size_t width,
+                             bool json, std::string* out) const {
+  // At most ", ", the quotes and a whole slot copied.
+  constexpr std::size_t kMostPerSymbol = 2 + 2 + kSlot;
+  const std::size_t start = out->size();
+  out->resize(start + width * kMostPerSymbol);
+  char* at = out->data() + start;
+  for (std::size_t j = 0; j < width; ++j) {
+    if (!json) {
+      *at++ = '\t';
+    } else if (j > 0) {
+      *at++ = ',';
+      *at++ = ' ';
+    }
+    if (json) *at++ = '"';
+    const std::uint32_t symbol = symbols[j];
+    if (symbol == JoinTableau::kDistinguished) {
+      *at++ = 'a';
+    } else {
+      std::memcpy(at, texts_.data() + std::size_t{symbol} * kSlot, kSlot);
+      at += sizes_[symbol];
+    }
+    if (json) *at++ = '"';
+  }
+  out->resize(static_cast<std::size_t>(at - out->data()));
 }
 
 const char* form_name(NormalForm form) {

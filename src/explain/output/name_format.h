@@ -70,6 +70,25 @@ class NameOrder {
 // else "b" and the line number of the component whose own symbol it is.
 void format_symbol(std::uint32_t symbol, std::string* out);
 
+// The rows of a final tableau read at once to be written.
+constexpr std::size_t kTableauBlock = 64;
+
+// The symbols of a tableau of `rows` rows as format_symbol() writes them,
+// each made once: a row of them is appended a copy of 16 bytes a symbol.
+class SymbolTexts {
+ public:
+  explicit SymbolTexts(std::size_t rows);
+  // Appends a row of `width` symbols: for the text each after a tab; for
+  // JSON each as a string, with ", " between them.
+  void append_row(const std::uint32_t* symbols, std::size_t width, bool json,
+                  std::string* out) const;
+
+ private:
+  static constexpr std::size_t kSlot = 16;  // "b" and up to 10 digits
+  std::vector<char> texts_;                 // kSlot bytes a row
+  std::vector<std::uint8_t> sizes_;
+};
+
 // "BCNF", "3NF", "2NF" or "1NF".
 const char* form_name(NormalForm form);
 

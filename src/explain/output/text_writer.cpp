@@ -1,6 +1,7 @@
 // text_writer.cpp: the companion's text output.
 #include "explain/output/text_writer.h"
 
+#include <algorithm>
 #include <string>
 
 #include "explain/output/name_format.h"
@@ -11,7 +12,8 @@ namespace fdpreserve::internal {
 namespace {
 
 void format_lossless(const ExplainInput& input, const JoinFinding& found,
-                     std::string* out) {
+                     std::string* out,
+                     const std::function<bool()>& row_written) {
   const AttributeNames& names = input.schema.names;
   const Decomposition& decomposition = input.schema.decomposition;
   if (found.join.lossless) {
@@ -23,7 +25,7 @@ void format_lossless(const ExplainInput& input, const JoinFinding& found,
     return;
   }
   *out += "lossless: no\n";
-  format_tableau_text(input, found.tableau, out);
+  format_tableau_text(input, found.tableau, out, row_written);
 }
 
 // "keys: {K1} {K2}", and " ..." when the list is cut short.
@@ -79,7 +81,8 @@ void format_forms(const ExplainInput& input, const FormsFinding& found,
 }  // namespace
 
 void format_tableau_text(const ExplainInput& input, const JoinTableau& tableau,
-                         std::string* out) {
+                         std::string* out,
+                         const std::function<bool()>& row_written) {
   const AttributeNames& names = input.schema.names;
   *out += "tableau:";
   for (AttributeId id : tableau.columns) {
@@ -89,13 +92,18 @@ void format_tableau_text(const ExplainInput& input, const JoinTableau& tableau,
   *out += '\n';
   const std::size_t width = tableau.columns.size();
   const std::size_t rows = component_count(input.schema.decomposition);
-  for (std::size_t r = 0; r < rows; ++r) {
-    *out += "line " + std::to_string(component_line(r));
-    for (std::size_t j = 0; j < width; ++j) {
-      *out += '\t';
-      format_symbol(tableau.symbols[r * width + j], out);
+  std::vector<std::uint32_t> block;
+  const SymbolTexts texts(width > 0 ? rows : 0);
+  for (std::size_t first = 0; first < rows; first += kTableauBlock) {
+    const std::size_t count = std::min(kTableauBlock, rows - first);
+    block.resize(count * width);
+    tableau.rows(first, count, block.data());
+    for (std::size_t k = 0; k < count; ++k) {
+      *out += "line " + std::to_string(component_line(first + k));
+      texts.append_row(block.data() + k * width, width, false, out);
+      *out += '\n';
+      if (row_written && !row_written()) return;
     }
-    *out += '\n';
   }
 }
 
@@ -155,7 +163,9 @@ void TextWriter::end(const ExplainInput& input, const JoinFinding* join,
                      std::string* out) {
   *out += "preserved: " + std::to_string(preserved) + " of " +
           std::to_string(total) + "\n";
-  if (join != nullptr) format_lossless(input, *join, out);
+  if (join != nullptr) {
+    format_lossless(input, *join, out, [this] { return row_written(); });
+  }
   if (forms != nullptr) format_forms(input, *forms, out);
   if (textbook != nullptr) append_textbook_text(input, *textbook, out);
 }

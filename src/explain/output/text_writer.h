@@ -13,6 +13,7 @@
 #ifndef FDPRESERVE_EXPLAIN_TEXT_WRITER_H_
 #define FDPRESERVE_EXPLAIN_TEXT_WRITER_H_
 
+#include <functional>
 #include <vector>
 
 #include "explain/output/findings_writer.h"
@@ -22,8 +23,11 @@ namespace fdpreserve::internal {
 
 // Appends the tableau lines above ("tableau:" and a line per row) of a
 // final tableau of `input`'s chase.
+// With `row_written`, called after each row, the rows stop once it gives
+// false.
 void format_tableau_text(const ExplainInput& input, const JoinTableau& tableau,
-                         std::string* out);
+                         std::string* out,
+                         const std::function<bool()>& row_written = nullptr);
 
 class TextWriter : public FindingsWriter {
  public:

@@ -58,14 +58,16 @@ void append_join(const ExplainInput& input, const JoinFinding& found,
     append_json_string(input.schema.names.name(tableau.columns[j]), out);
   }
   *out += "], \"rows\": [";
+  std::vector<std::uint32_t> row(width);
   for (std::size_t r = 0; r < std::min(rows, limits.tableau_rows); ++r) {
     *out += r > 0 ? ",\n" : "\n";
     *out += "{\"component\": " + std::to_string(component_line(r)) +
             ", \"symbols\": [";
+    if (width > 0) tableau.rows(r, 1, row.data());
     for (std::size_t j = 0; j < shown_width; ++j) {
       if (j > 0) *out += ',';
       *out += '"';
-      format_symbol(tableau.symbols[r * width + j], out);
+      format_symbol(row[j], out);
       *out += '"';
     }
     *out += "]}";

@@ -67,9 +67,10 @@ bool FindingsWrite::findings(Analysis* analysis, const FindingSink& examined) {
 
 bool FindingsWrite::end(const JoinFinding* join, const FormsFinding* forms,
                         const TextbookFinding* textbook) {
+  writer_->stream_to(output_);
   writer_->end(input_, join, forms, textbook, preserved_, total_,
                &output_->text);
-  return output_->finish();
+  return !writer_->stream_failed() && output_->finish();
 }
 
 }  // namespace fdpreserve::internal

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -143,22 +144,26 @@ TEST(LosslessJoin, EveryRowAgreesPastThePlainArrays) {
   }
 }
 
-// The random chases again with every other way of keeping the tableau:
-// hashed cells, classes kept as bit sets from two, three or eight rows on
-// (the default keeps them from eight or a 32nd of the rows), and rows
-// grouped by their symbols one by one: the same verdicts and tableaux.
+// The random chases again with every other way of keeping the tableau,
+// the dependencies visited even where every left side has one name at
+// most: plain arrays, hashed cells, classes kept as bit sets from two,
+// three or eight rows on (the default keeps them from eight or a 32nd of
+// the rows), and rows grouped by their symbols one by one: the same
+// verdicts and tableaux.
 TEST(LosslessJoin, EveryWayOfKeepingTheTableau) {
   struct Way {
     const char* name;
     ChaseTuning tuning;
   };
+  const std::size_t plain = ChaseTuning().plain_cells;
   const Way ways[] = {
-      {"hashed cells", {0, 0}},
-      {"classes of 2 as bits", {ChaseTuning().plain_cells, 2}},
-      {"classes of 3 as bits", {ChaseTuning().plain_cells, 3}},
-      {"classes of 8 as bits", {ChaseTuning().plain_cells, 8}},
-      {"symbols not packed", {ChaseTuning().plain_cells, 0, false}},
-      {"hashed, symbols not packed", {0, 0, false}},
+      {"plain arrays", {plain, 0, true, 0, false}},
+      {"hashed cells", {0, 0, true, 0, false}},
+      {"classes of 2 as bits", {plain, 2, true, 0, false}},
+      {"classes of 3 as bits", {plain, 3, true, 0, false}},
+      {"classes of 8 as bits", {plain, 8, true, 0, false}},
+      {"symbols not packed", {plain, 0, false, 0, false}},
+      {"hashed, symbols not packed", {0, 0, false, 0, false}},
   };
   random_inputs::Rng rng(23);
   for (int i = 0; i < 900; ++i) {
@@ -200,6 +205,7 @@ TEST(LosslessJoin, StampsWrapAround) {
     for (std::uint32_t visits : {1u, 2u, 7u}) {
       ChaseTuning tuning;
       tuning.first_stamp = 0u - visits;
+      tuning.sweep_classes = false;
       JoinTableau got;
       const LosslessJoin join =
           chase_tuned(schema.decomposition, schema.dependencies, &got,
@@ -210,6 +216,114 @@ TEST(LosslessJoin, StampsWrapAround) {
     }
     if (HasFailure()) return;
   }
+}
+
+// Decompositions of up to 300 rows under dependencies with one name on the
+// left at most, which the chase sweeps bundle by bundle: a few names held
+// by many components (classes kept as bit sets, several joined through
+// small listed ones), names of few (listed classes), names no component
+// holds, cycles that bundle columns, empty left sides, and a name every
+// component holds. The verdict and tableau, kept always, when lossy and
+// not at all, are those of the dependencies visited; so is the tableau
+// made as it is read, in blocks of rows of any size from any row.
+std::string single_left_input(random_inputs::Rng& rng) {
+  using random_inputs::pick;
+  const std::size_t rows = pick(rng, 1, 300);
+  const std::size_t names = pick(rng, 2, 40);
+  const std::size_t hubs = pick(rng, 0, 3);
+  auto name = [](std::size_t i) { return "n" + std::to_string(i); };
+  std::string text;
+  const bool everywhere = pick(rng, 0, 9) == 0;
+  for (std::size_t r = 0; r < rows; ++r) {
+    std::string line = everywhere ? "all," : "";
+    for (std::size_t k = pick(rng, 1, 3); k > 0; --k) {
+      // A hub in about every fourth component.
+      const std::size_t i = hubs > 0 && pick(rng, 0, 3) == 0
+                                ? pick(rng, 0, hubs - 1)
+                                : pick(rng, 0, names - 1);
+      line += name(i) + ",";
+    }
+    line.pop_back();
+    text += line + "\n";
+  }
+  text += "\n";
+  for (std::size_t d = pick(rng, 0, 2 * names); d > 0; --d) {
+    // A name beyond `names` is held by no component.
+    const std::size_t left = pick(rng, 0, names + 2);
+    std::string line = pick(rng, 0, 19) == 0 ? "" : name(left);
+    line += "->";
+    for (std::size_t k = pick(rng, 1, 3); k > 0; --k) {
+      line += name(pick(rng, 0, names + 2)) + ",";
+    }
+    line.pop_back();
+    text += line + "\n";
+  }
+  return text;
+}
+
+TEST(LosslessJoin, SweptClassesAgreeWithTheVisits) {
+  random_inputs::Rng rng(31);
+  ChaseTuning visited;
+  visited.sweep_classes = false;
+  int lossless = 0, lossy = 0;
+  for (int i = 0; i < 1500; ++i) {
+    const std::string text = single_left_input(rng);
+    SchemaInput schema = read_text(text);
+    ASSERT_TRUE(single_left_sides(schema.dependencies)) << show(text);
+    if (component_count(schema.decomposition) <= 40 && i % 5 == 0) {
+      expect_same_chase(text);
+    }
+    for (KeepTableau keep : {KeepTableau::kAlways, KeepTableau::kWhenLossy}) {
+      JoinTableau want, got;
+      const LosslessJoin expected = chase_tuned(
+          schema.decomposition, schema.dependencies, &want, keep, visited);
+      const LosslessJoin join = chase_lossless_join(
+          schema.decomposition, schema.dependencies, &got, keep);
+      ASSERT_EQ(join.lossless, expected.lossless) << show(text);
+      EXPECT_EQ(join.row, expected.row) << show(text);
+      EXPECT_EQ(got.columns, want.columns) << show(text);
+      EXPECT_EQ(got.symbols, want.symbols) << show(text);
+      const LosslessJoin alone = chase_lossless_join(
+          schema.decomposition, schema.dependencies, nullptr, keep);
+      EXPECT_EQ(alone.lossless, expected.lossless) << show(text);
+      EXPECT_EQ(alone.row, expected.row) << show(text);
+      if (keep == KeepTableau::kAlways) ++(join.lossless ? lossless : lossy);
+      JoinTableau made;
+      chase_lossless_join(schema.decomposition, schema.dependencies, &made,
+                          keep, TableauForm::kMadeAsRead);
+      EXPECT_TRUE(made.symbols.empty()) << show(text);
+      EXPECT_EQ(made.columns, want.columns) << show(text);
+      if (want.columns.empty()) {
+        EXPECT_EQ(made.made, nullptr) << show(text);
+        continue;
+      }
+      ASSERT_NE(made.made, nullptr) << show(text);
+      const std::size_t rows = component_count(schema.decomposition);
+      const std::size_t width = want.columns.size();
+      // Each block read between rows of a symbol no row has, which it
+      // must leave as they are.
+      constexpr std::uint32_t kUntouched = 0xFFFFFFF0u;
+      std::vector<std::uint32_t> read;
+      for (std::size_t first = 0; first < rows;) {
+        const std::size_t count =
+            std::min(rows - first, random_inputs::pick(rng, 1, 150));
+        std::vector<std::uint32_t> block((count + 128) * width, kUntouched);
+        made.rows(first, count, block.data() + 64 * width);
+        read.insert(read.end(), block.begin() + 64 * width,
+                    block.begin() + (64 + count) * width);
+        block.erase(block.begin() + 64 * width,
+                    block.begin() + (64 + count) * width);
+        EXPECT_EQ(std::count(block.begin(), block.end(), kUntouched),
+                  128 * width)
+            << show(text) << " rows " << first << " to " << first + count;
+        first += count;
+      }
+      EXPECT_EQ(read, want.symbols) << show(text);
+    }
+    if (HasFailure()) return;
+  }
+  EXPECT_GT(lossless, 100);
+  EXPECT_GT(lossy, 100);
 }
 
 }  // namespace

@@ -25,12 +25,23 @@
 // rows of large classes a word of 64 rows at a time, class by class, and
 // the rest, r rows of small classes, in O(r log r); in a larger one, the
 // r rows of the left side's sparsest bundle that share their symbol, in
-// O(r log r). Nothing here fails except by running out of memory.
+// O(r log r).
+//
+// When no dependency has more than one name on the left, no dependency is
+// visited: a bundle's final classes are its own first classes joined with
+// those of the bundles that pass their merges on to it, so each bundle is
+// finished once, in order, from those classes, kept as sorted lists of
+// rows or, from a 32nd of the rows on, as bit sets joined a word at a
+// time; the cost grows with the rows of the classes (a 32nd of that for
+// those kept as bits), not with the cells. Nothing here fails except by
+// running out of memory.
 #ifndef FDPRESERVE_LOSSLESS_JOIN_H_
 #define FDPRESERVE_LOSSLESS_JOIN_H_
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "fdpreserve/schema.h"
@@ -44,15 +55,41 @@ struct LosslessJoin {
   std::size_t row = 0;
 };
 
+// The symbols of a final tableau made row by row as they are read, from
+// what the chase kept, rather than held whole.
+class TableauRows {
+ public:
+  virtual ~TableauRows() = default;
+  // Writes the symbols of the `count` rows from `first` on into `out`, a
+  // row after another, each of as many symbols as the tableau's columns.
+  virtual void rows(std::size_t first, std::size_t count,
+                    std::uint32_t* out) const = 0;
+};
+
 // The final tableau: `columns` are the ids of the names of the components
 // and the dependencies, ascending; the symbol of row r in column j is
 // symbols[r * columns.size() + j]: kDistinguished, or the number (from 0)
 // of the first row whose own symbol it is, the row that shares it with the
-// others.
+// others. A tableau handed back made as it is read has no `symbols` but
+// `made`; rows() reads either.
 struct JoinTableau {
   static constexpr std::uint32_t kDistinguished = 0xFFFFFFFFu;
   std::vector<AttributeId> columns;
   std::vector<std::uint32_t> symbols;
+  std::shared_ptr<const TableauRows> made;
+
+  // The symbols of the `count` rows from `first` on, into `out`.
+  void rows(std::size_t first, std::size_t count, std::uint32_t* out) const {
+    if (made) {
+      made->rows(first, count, out);
+      return;
+    }
+    const std::size_t width = columns.size();
+    std::copy(
+        symbols.begin() + static_cast<std::ptrdiff_t>(first * width),
+        symbols.begin() + static_cast<std::ptrdiff_t>((first + count) * width),
+        out);
+  }
 };
 
 // Which final tableaux a chase hands back: a lossless join's row alone
@@ -60,13 +97,20 @@ struct JoinTableau {
 // has bytes.
 enum class KeepTableau { kWhenLossy, kAlways };
 
+// How a final tableau is handed back: its symbols whole, or, where the
+// chase can (when no dependency has more than one name on the left), made
+// as they are read, in room that grows with the classes of the final
+// tableau rather than with its cells.
+enum class TableauForm { kWhole, kMadeAsRead };
+
 // Chases the tableau of `decomposition` under `dependencies`. When
 // `tableau` is not null it is set to the final tableau if `keep` asks for
 // it, else emptied.
 LosslessJoin chase_lossless_join(const Decomposition& decomposition,
                                  const DependencyList& dependencies,
                                  JoinTableau* tableau,
-                                 KeepTableau keep = KeepTableau::kWhenLossy);
+                                 KeepTableau keep = KeepTableau::kWhenLossy,
+                                 TableauForm form = TableauForm::kWhole);
 
 }  // namespace fdpreserve
 
