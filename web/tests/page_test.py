@@ -316,15 +316,16 @@ class PageTest(TextbookPageTests, DesignPageTests, ExercisePageTests,
         tableau = self.download("download-tableau").split(b"\n")
         self.assertEqual(len(tableau), 302)  # a header, a line a row, ""
         self.assertEqual(len(tableau[1].split(b"\t")), 302)
-        # A check under way (a long chase) is cancelled, and the page
+        # A check under way (a long chase: left sides of two names, which
+        # the chase visits merge by merge) is cancelled, and the page
         # answers the next one.
         driver.find_element(By.ID, "edit-file").click()
-        lines = [f"a{i},a{i + 1}" for i in range(3000)] + [""]
-        lines += [f"a{i}->a{i + 1}" for i in range(3000)]
+        lines = [f"a{i},a{i + 1}" for i in range(6000)] + [""]
+        lines += [f"a{i},a{i + 1}->a{i + 2}" for i in range(6000)]
         driver.execute_script("document.getElementById('input').value = "
                               "arguments[0];", "\n".join(lines))
         driver.find_element(By.ID, "run").click()
-        WebDriverWait(driver, 30).until(
+        WebDriverWait(driver, 30, poll_frequency=0.05).until(
             lambda d: d.find_element(By.ID, "status").text.startswith(
                 "Chasing"))
         driver.find_element(By.ID, "cancel").click()
