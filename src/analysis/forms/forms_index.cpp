@@ -95,29 +95,12 @@ FormsIndex::FormsIndex(const DependencyList& dependencies)
 // has its height already.
 namespace {
 
-// The search of the graph's parts, each given its height once finished.
+// The graph as the search of its parts (part_heights) walks it.
 struct Walker {
   const FormsIndex& index;
   std::size_t names;
-  std::vector<std::uint32_t>& part;
-  std::vector<std::uint32_t>& height;
-  std::uint32_t& parts;
 
   std::uint32_t begin(std::uint32_t) { return 0; }
-  // Calls see(to) for every successor of `node`.
-  template <typename See>
-  void each(std::uint32_t node, See see) {
-    if (node < names) {
-      for (std::uint32_t k : index.uses(node)) {
-        see(static_cast<std::uint32_t>(names + k));
-      }
-    } else {
-      for (AttributeId a :
-           dependency_at(index.dependencies(), node - names).right) {
-        see(a);
-      }
-    }
-  }
   bool next(std::uint32_t node, std::uint32_t* cursor, std::uint32_t* to) {
     if (node < names) {
       const FormsIndex::Run uses = index.uses(node);
@@ -131,20 +114,6 @@ struct Walker {
     *to = right.first[(*cursor)++];
     return true;
   }
-  void met_finished(std::uint32_t, std::uint32_t) {}
-  bool finished(std::uint32_t, const std::uint32_t* members,
-                std::size_t count) {
-    const std::uint32_t p = parts++;
-    for (std::size_t i = 0; i < count; ++i) part[members[i]] = p;
-    std::uint32_t h = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      each(members[i], [&](std::uint32_t to) {
-        if (part[to] != p) h = std::max(h, height[to] + 1);
-      });
-    }
-    for (std::size_t i = 0; i < count; ++i) height[members[i]] = h;
-    return true;
-  }
 };
 
 }  // namespace
@@ -152,12 +121,9 @@ struct Walker {
 void FormsIndex::find_heights() {
   const std::size_t names = heights_.size();
   const std::size_t nodes = names + dependency_count(*dependencies_);
-  constexpr std::uint32_t kNoPart = std::numeric_limits<std::uint32_t>::max();
-  std::vector<std::uint32_t> part(nodes, kNoPart), height(nodes, 0);
-  std::uint32_t parts = 0;
-  Walker walker{*this, names, part, height, parts};
-  StrongComponents<std::uint32_t> search(nodes);
-  search.search_all(walker);
+  Walker walker{*this, names};
+  const std::vector<std::uint32_t> height =
+      part_heights<std::uint32_t>(nodes, walker);
   std::copy(height.begin(), height.begin() + static_cast<std::ptrdiff_t>(names),
             heights_.begin());
 }

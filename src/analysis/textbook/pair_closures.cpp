@@ -10,17 +10,11 @@ namespace fdpreserve::internal {
 
 namespace {
 
-constexpr std::uint32_t kNoPart = 0xFFFFFFFFu;
-
-// A graph, the successors of node u to[starts[u], [u + 1]), for the search
-// of its strong parts, each part's height taken as it finishes: every
-// part it leads to has finished then.
-struct HeightWalker {
+// A graph, the successors of node u to[starts[u], starts[u + 1]), as the
+// search of its strong parts walks it.
+struct ListedGraph {
   const std::vector<std::uint32_t>& starts;
   const std::vector<std::uint32_t>& to;
-  std::vector<std::uint32_t>* heights;
-  std::vector<std::uint32_t> part;
-  std::uint32_t parts = 0;
 
   std::uint32_t begin(std::uint32_t node) { return starts[node]; }
   bool next(std::uint32_t node, std::uint32_t* cursor, std::uint32_t* next) {
@@ -28,36 +22,14 @@ struct HeightWalker {
     *next = to[(*cursor)++];
     return true;
   }
-  void met_finished(std::uint32_t, std::uint32_t) {}
-  bool finished(std::uint32_t, const std::uint32_t* members,
-                std::size_t count) {
-    const std::uint32_t p = parts++;
-    for (std::size_t i = 0; i < count; ++i) part[members[i]] = p;
-    std::uint32_t height = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-      const std::uint32_t m = members[i];
-      for (std::uint32_t e = starts[m]; e < starts[m + 1]; ++e) {
-        if (part[to[e]] != p) height = std::max(height, (*heights)[to[e]] + 1);
-      }
-    }
-    for (std::size_t i = 0; i < count; ++i) (*heights)[members[i]] = height;
-    return true;
-  }
 };
 
-// The heights of the nodes of that graph: 0 for a node that leads to no
-// other part, else one more than the highest part it leads to, the nodes
-// of one strong part alike.
+// The heights of the nodes of that graph (see part_heights).
 std::vector<std::uint32_t> graph_heights(
     const std::vector<std::uint32_t>& starts,
     const std::vector<std::uint32_t>& to) {
-  const std::size_t nodes = starts.size() - 1;
-  std::vector<std::uint32_t> heights(nodes, 0);
-  HeightWalker walker{starts, to, &heights, {}, 0};
-  walker.part.assign(nodes, kNoPart);
-  StrongComponents<std::uint32_t> search(nodes);
-  search.search_all(walker);
-  return heights;
+  ListedGraph graph{starts, to};
+  return part_heights<std::uint32_t>(starts.size() - 1, graph);
 }
 
 }  // namespace

@@ -28,6 +28,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 namespace fdpreserve {
@@ -136,6 +137,49 @@ class StrongComponents {
   std::vector<Frame> path_;
   std::uint32_t entered_ = 0;
 };
+
+// The heights of the nodes of a graph, by one search of its parts: 0 for
+// a node that leads to no other part, else one more than the highest part
+// it leads to, the nodes of one part alike. `graph` walks the successors
+// as a walker does (begin() and next() above); the parts' hooks are this
+// function's own. A node can lead to another only when its height is at
+// least the other's.
+template <typename Cursor, typename Graph>
+std::vector<std::uint32_t> part_heights(std::size_t nodes, Graph& graph) {
+  constexpr std::uint32_t kNoPart = 0xFFFFFFFFu;
+  struct HeightWalker {
+    Graph& graph;
+    std::vector<std::uint32_t> part, height;
+    std::uint32_t parts = 0;
+
+    Cursor begin(std::uint32_t node) { return graph.begin(node); }
+    bool next(std::uint32_t node, Cursor* cursor, std::uint32_t* to) {
+      return graph.next(node, cursor, to);
+    }
+    void met_finished(std::uint32_t, std::uint32_t) {}
+    // Every successor of a member is in this part or in one finished
+    // before it, whose height is known.
+    bool finished(std::uint32_t, const std::uint32_t* members,
+                  std::size_t count) {
+      const std::uint32_t p = parts++;
+      for (std::size_t i = 0; i < count; ++i) part[members[i]] = p;
+      std::uint32_t h = 0;
+      for (std::size_t i = 0; i < count; ++i) {
+        Cursor cursor = graph.begin(members[i]);
+        for (std::uint32_t to; graph.next(members[i], &cursor, &to);) {
+          if (part[to] != p) h = std::max(h, height[to] + 1);
+        }
+      }
+      for (std::size_t i = 0; i < count; ++i) height[members[i]] = h;
+      return true;
+    }
+  };
+  HeightWalker walker{graph, std::vector<std::uint32_t>(nodes, kNoPart),
+                      std::vector<std::uint32_t>(nodes, 0), 0};
+  StrongComponents<Cursor> search(nodes);
+  search.search_all(walker);
+  return std::move(walker.height);
+}
 
 }  // namespace fdpreserve
 
