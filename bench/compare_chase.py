@@ -17,21 +17,8 @@ import subprocess
 import sys
 
 from bench_runs import GNU_TIME, MIB, ORDERS, run, shuffle_lines
+from compare_textbook import TEXTBOOK_SHAPES
 
-# name, generator arguments for a size, the size.
-CHASE_SHAPES = [
-    ("hub", lambda n: ["hub", str(n)], 20000),
-    ("star", lambda n: ["star", str(n)], 40000),
-    ("dag", lambda n: ["dag", str(n), str(n)], 20000),
-    ("long-chain", lambda n: ["long-chain", str(n)], 16000),
-    ("jumps", lambda n: ["jumps", str(n), "100000"], 16000),
-    ("grid", lambda n: ["grid", str(n)], 120),
-    ("far-chain", lambda n: ["far-chain", str(n), "17000"], 2950),
-    ("tree", lambda n: ["tree", str(n)], 200000),
-    ("long-left", lambda n: ["long-left", str(n)], 250),
-    ("wide", lambda n: ["wide", str(n)], 80000),
-    ("chain", lambda n: ["chain", str(n)], 2000),
-]
 CHASE_FACTORS = [0.1, 0.5, 1, 2]
 # Seconds after which a run is stopped; the shape's larger sizes are
 # skipped then.
@@ -89,7 +76,7 @@ def run_chase(args, tmp):
           f"{'copy s':>7} {'/copy':>6} {'peak RSS':>9} {'RSS cap':>9}")
     chosen = set(args.shapes.split(",")) if args.shapes else None
     failures = 0
-    for name, gen, size in CHASE_SHAPES:
+    for name, gen, size in TEXTBOOK_SHAPES:
         if chosen is not None and name not in chosen:
             continue
         stopped = False

@@ -12,7 +12,7 @@ import subprocess
 import sys
 
 from bench_runs import MIB, ORDERS, run, shuffle_lines
-from compare_textbook import SHAPE_FACTORS, SHAPE_LIMIT, TEXTBOOK_SHAPES
+from compare_textbook import SHAPE_LIMIT, shape_inputs
 
 DERIVATION_MODES = [
     ("plain", []),
@@ -107,52 +107,39 @@ def run_shapes(args, tmp, explain):
     against the plain companion on the same input: the median time of
     --shape-runs runs, the ratio, the peak RSS and the output's size; a mode
     that passes SHAPE_LIMIT seconds is shown as stopped."""
-    generate = os.path.join(args.build, "bench", "fdpreserve_workload")
     print()
     print(f"{'shape':<11} {'size':>7} {'order':<8} {'input':>8} "
           f"{'mode':<12} {'median s':>9} {'/ plain':>8} {'peak RSS':>9} "
           f"{'output':>8}")
-    chosen = set(args.shapes.split(",")) if args.shapes else None
-    for name, gen, size in TEXTBOOK_SHAPES:
-        if chosen is not None and name not in chosen:
-            continue
-        for factor in SHAPE_FACTORS:
-            n = max(int(size * factor), 2)
-            for order in ORDERS:
-                path = os.path.join(tmp, f"derivations-{name}-{n}.txt")
-                with open(path, "wb") as f:
-                    subprocess.run([generate] + gen(n), stdout=f, check=True)
-                if order == "shuffled":
-                    shuffle_lines(path)
-                size_m = os.path.getsize(path) / MIB
-                plain = None
-                for mode, options in DERIVATION_MODES:
-                    cmd = [explain] + options + [path]
-                    times, peak, stopped = [], 0, False
-                    for _ in range(args.shape_runs):
-                        t, m, status = run(cmd, tmp, os.devnull, SHAPE_LIMIT)
-                        if status == 124:
-                            stopped = True
-                            break
-                        if status not in (0, 1):
-                            sys.exit(f"fdpreserve-explain {mode} failed on "
-                                     f"{name} {n} {order} with status "
-                                     f"{status}")
-                        times.append(t)
-                        peak = max(peak, m)
-                    if stopped:
-                        print(f"{name:<11} {n:>7} {order:<8} {size_m:7.2f}M "
-                              f"{mode:<12} {'>' + str(SHAPE_LIMIT):>9}",
-                              flush=True)
-                        continue
-                    written = output_size(cmd) / MIB
-                    med = statistics.median(times)
-                    if plain is None:
-                        plain = med
-                    print(f"{name:<11} {n:>7} {order:<8} {size_m:7.2f}M "
-                          f"{mode:<12} {med:9.4f} {med / plain:8.2f} "
-                          f"{peak / MIB:8.1f}M {written:7.2f}M", flush=True)
-                os.remove(path)
+    for name, n, order, path in shape_inputs(args, tmp, "derivations"):
+        size_m = os.path.getsize(path) / MIB
+        plain = None
+        for mode, options in DERIVATION_MODES:
+            cmd = [explain] + options + [path]
+            times, peak, stopped = [], 0, False
+            for _ in range(args.shape_runs):
+                t, m, status = run(cmd, tmp, os.devnull, SHAPE_LIMIT)
+                if status == 124:
+                    stopped = True
+                    break
+                if status not in (0, 1):
+                    sys.exit(f"fdpreserve-explain {mode} failed on "
+                             f"{name} {n} {order} with status "
+                             f"{status}")
+                times.append(t)
+                peak = max(peak, m)
+            if stopped:
+                print(f"{name:<11} {n:>7} {order:<8} {size_m:7.2f}M "
+                      f"{mode:<12} {'>' + str(SHAPE_LIMIT):>9}",
+                      flush=True)
+                continue
+            written = output_size(cmd) / MIB
+            med = statistics.median(times)
+            if plain is None:
+                plain = med
+            print(f"{name:<11} {n:>7} {order:<8} {size_m:7.2f}M "
+                  f"{mode:<12} {med:9.4f} {med / plain:8.2f} "
+                  f"{peak / MIB:8.1f}M {written:7.2f}M", flush=True)
 
 
 def run_derivations(args, tmp):

@@ -161,6 +161,28 @@ SHAPE_FACTORS = [0.1, 1]
 SHAPE_LIMIT = 60
 
 
+def shape_inputs(args, tmp, prefix, factors=SHAPE_FACTORS):
+    """Yields (name, n, order, path) for each hostile shape (those --shapes
+    picks), at each of `factors` of its size, as written and shuffled: the
+    input written to `path`, removed when the next one is asked for."""
+    generate = os.path.join(args.build, "bench", "fdpreserve_workload")
+    chosen = set(args.shapes.split(",")) if args.shapes else None
+    for name, gen, size in TEXTBOOK_SHAPES:
+        if chosen is not None and name not in chosen:
+            continue
+        for factor in factors:
+            n = max(int(size * factor), 2)
+            for order in ORDERS:
+                path = os.path.join(tmp, f"{prefix}-{name}-{n}.txt")
+                with open(path, "wb") as f:
+                    subprocess.run([generate] + gen(n), stdout=f, check=True)
+                if order == "shuffled":
+                    shuffle_lines(path)
+                yield name, n, order, path
+                if os.path.exists(path):
+                    os.remove(path)
+
+
 def run_shapes(args, tmp, modes=None):
     """Prints each textbook mode (or each of `modes`, plain first) on each
     hostile shape, as written and shuffled, against the plain companion on
@@ -169,55 +191,42 @@ def run_shapes(args, tmp, modes=None):
     stopped."""
     modes = TEXTBOOK_MODES if modes is None else modes
     explain = os.path.join(args.build, "fdpreserve-explain")
-    generate = os.path.join(args.build, "bench", "fdpreserve_workload")
     print()
     print(f"{'shape':<11} {'size':>7} {'order':<8} {'input':>8} "
           f"{'mode':<22} {'median s':>9} {'/ plain':>8} {'peak RSS':>9}")
-    chosen = set(args.shapes.split(",")) if args.shapes else None
-    for name, gen, size in TEXTBOOK_SHAPES:
-        if chosen is not None and name not in chosen:
-            continue
-        for factor in SHAPE_FACTORS:
-            n = max(int(size * factor), 2)
-            for order in ORDERS:
-                path = os.path.join(tmp, f"textbook-{name}-{n}.txt")
-                with open(path, "wb") as f:
-                    subprocess.run([generate] + gen(n), stdout=f, check=True)
-                if order == "shuffled":
-                    shuffle_lines(path)
-                copies = compared_copies(path, tmp, n)
-                # The closure of the first component's first two names.
-                with open(path, "rb") as f:
-                    first = f.readline().rstrip(b"\n").split(b",")[:2]
-                copies["col_0,col_1"] = b",".join(first).decode("latin-1")
-                size_m = os.path.getsize(path) / MIB
-                plain = None
-                for mode, options in modes:
-                    cmd = ([explain] + [copies.get(o, o) for o in options] +
-                           [path])
-                    times, peak, stopped = [], 0, False
-                    for _ in range(args.shape_runs):
-                        t, m, status = run(cmd, tmp,
-                                           os.path.join(tmp, "shape-out"),
-                                           SHAPE_LIMIT)
-                        if status == 124:
-                            stopped = True
-                            break
-                        if status not in (0, 1):
-                            sys.exit(f"fdpreserve-explain {mode} failed on "
-                                     f"{name} {n} {order} with status "
-                                     f"{status}")
-                        times.append(t)
-                        peak = max(peak, m)
-                    if stopped:
-                        print(f"{name:<11} {n:>7} {order:<8} {size_m:7.2f}M "
-                              f"{mode:<22} {'>' + str(SHAPE_LIMIT):>9} "
-                              f"{'':>8} {'':>9}", flush=True)
-                        continue
-                    med = statistics.median(times)
-                    if plain is None:
-                        plain = med
-                    print(f"{name:<11} {n:>7} {order:<8} {size_m:7.2f}M "
-                          f"{mode:<22} {med:9.4f} {med / plain:8.2f} "
-                          f"{peak / MIB:8.1f}M", flush=True)
-                os.remove(path)
+    for name, n, order, path in shape_inputs(args, tmp, "textbook"):
+        copies = compared_copies(path, tmp, n)
+        # The closure of the first component's first two names.
+        with open(path, "rb") as f:
+            first = f.readline().rstrip(b"\n").split(b",")[:2]
+        copies["col_0,col_1"] = b",".join(first).decode("latin-1")
+        size_m = os.path.getsize(path) / MIB
+        plain = None
+        for mode, options in modes:
+            cmd = ([explain] + [copies.get(o, o) for o in options] +
+                   [path])
+            times, peak, stopped = [], 0, False
+            for _ in range(args.shape_runs):
+                t, m, status = run(cmd, tmp,
+                                   os.path.join(tmp, "shape-out"),
+                                   SHAPE_LIMIT)
+                if status == 124:
+                    stopped = True
+                    break
+                if status not in (0, 1):
+                    sys.exit(f"fdpreserve-explain {mode} failed on "
+                             f"{name} {n} {order} with status "
+                             f"{status}")
+                times.append(t)
+                peak = max(peak, m)
+            if stopped:
+                print(f"{name:<11} {n:>7} {order:<8} {size_m:7.2f}M "
+                      f"{mode:<22} {'>' + str(SHAPE_LIMIT):>9} "
+                      f"{'':>8} {'':>9}", flush=True)
+                continue
+            med = statistics.median(times)
+            if plain is None:
+                plain = med
+            print(f"{name:<11} {n:>7} {order:<8} {size_m:7.2f}M "
+                  f"{mode:<22} {med:9.4f} {med / plain:8.2f} "
+                  f"{peak / MIB:8.1f}M", flush=True)
