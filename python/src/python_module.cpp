@@ -169,8 +169,8 @@ py::object equivalent(const py::object& data, const py::object& other,
   return document_or_bytes(compared.output, json);
 }
 
-py::object exercise(const py::object& spec, bool json) {
-  const std::string asked = argument_of(spec, "spec");
+py::object exercise(const py::object& properties, bool json) {
+  const std::string asked = argument_of(properties, "properties");
   ExerciseBytes made = run_unlocked<ExerciseBytes>(
       [&] { return exercise_bytes(asked.c_str(), json); });
   raise_trouble(made.message);
@@ -247,9 +247,9 @@ PYBIND11_MODULE(fdpreserve, module) {
              "equivalent(data, other, *, json=True): the document of "
              "fdpreserve-explain --equivalent OTHER --json DATA, as Python "
              "objects; with json=False, the bytes of its text.");
-  module.def("exercise", &exercise, arg("spec"), py::kw_only(),
+  module.def("exercise", &exercise, arg("properties"), py::kw_only(),
              arg("json") = false,
-             "exercise(spec, *, json=False): the input fdpreserve-explain "
-             "--exercise SPEC writes (bytes), or with json=True its answer "
-             "key as Python objects.");
+             "exercise(properties, *, json=False): the input "
+             "fdpreserve-explain --exercise PROPERTIES writes (bytes), or "
+             "with json=True its answer key as Python objects.");
 }

@@ -9,17 +9,17 @@ import pytest
 import fdpreserve
 
 
-# SPECs --exercise refuses: not understood, or no such input found.
-@pytest.mark.parametrize("spec", [
+# properties --exercise refuses: not understood, or no such input found.
+@pytest.mark.parametrize("properties", [
     "bogus", "names=27", "names=3,,seed=1", "lost=3,dependencies=2",
     "names=2,components=9", "form=BCNF,lost=1,names=2",
 ])
-def test_exercise_trouble_is_the_programs_message(programs, spec):
+def test_exercise_trouble_is_the_programs_message(programs, properties):
     for json, options in [(False, []), (True, ["--json"])]:
-        run = programs.explain(["--exercise", spec] + options)
+        run = programs.explain(["--exercise", properties] + options)
         assert (run.status, run.out) == (2, b"")
         with pytest.raises(fdpreserve.Error) as raised:
-            fdpreserve.exercise(spec, json=json)
+            fdpreserve.exercise(properties, json=json)
         assert raised.value.message_bytes == run.err
         assert str(raised.value) == run.err.decode("iso8859_2")
         assert isinstance(raised.value, ValueError)

@@ -94,17 +94,17 @@ def test_random_inputs(programs):
 
 
 # Each way of making up an exercise, its input and its answer key.
-@pytest.mark.parametrize("spec", [
+@pytest.mark.parametrize("properties", [
     "seed=1",
     "names=6,dependencies=5,components=3,lost=1,lossy,form=3NF,seed=7",
     "names=4,dependencies=3,components=2,lost=0,form=BCNF,seed=2",
 ])
-def test_exercises(programs, spec):
-    run = programs.explain(["--exercise", spec])
+def test_exercises(programs, properties):
+    run = programs.explain(["--exercise", properties])
     assert run.status == 0
-    assert fdpreserve.exercise(spec) == run.out
-    same_document(fdpreserve.exercise(spec, json=True),
-                  programs.explain(["--exercise", spec, "--json"]))
+    assert fdpreserve.exercise(properties) == run.out
+    same_document(fdpreserve.exercise(properties, json=True),
+                  programs.explain(["--exercise", properties, "--json"]))
 
 
 def test_a_str_is_its_utf8_bytes_and_any_buffer_its_bytes():

@@ -201,7 +201,7 @@ TEST_F(Explain, CommandLine) {
       "[--project] [--counterexamples] [--closure NAMES] [--cover] [--json] "
       "[--] INPUT, or --equivalent FILE [--json] [--] INPUT, or --repair "
       "[--] INPUT, or --synthesize|--bcnf [--json] [--] INPUT, or --exercise "
-      "SPEC [--json]\n";
+      "PROPERTIES [--json]\n";
   struct Case {
     std::vector<std::string> args;
     int status;

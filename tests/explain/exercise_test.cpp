@@ -288,7 +288,7 @@ TEST_F(Exercise, MalformedAsksGetTheirMessage) {
   // and comes once.
   const std::string usage =
       run(FDPRESERVE_EXPLAIN_BINARY, {"--no-such-option"}).err;
-  ASSERT_NE(usage.find("--exercise SPEC"), std::string::npos);
+  ASSERT_NE(usage.find("--exercise PROPERTIES"), std::string::npos);
   for (const std::vector<std::string>& args :
        std::vector<std::vector<std::string>>{
            {"--exercise", "names=3", "input"},

@@ -18,8 +18,8 @@ constexpr const char kUsage[] =
     "usage: fdpreserve-explain [--why] [--lossless] [--normal-forms]"
     " [--project] [--counterexamples] [--closure NAMES] [--cover] [--json]"
     " [--] INPUT, or --equivalent FILE [--json] [--] INPUT, or --repair [--]"
-    " INPUT, or --synthesize|--bcnf [--json] [--] INPUT, or --exercise SPEC"
-    " [--json]\n";
+    " INPUT, or --synthesize|--bcnf [--json] [--] INPUT, or --exercise"
+    " PROPERTIES [--json]\n";
 
 int fail(const char* message) {
   std::fputs(message, stderr);
@@ -60,8 +60,8 @@ constexpr const char kHelp[] =
     "             every dependency that can be preserved\n"
     "  --bcnf     write instead an input whose components are a lossless\n"
     "             decomposition into BCNF, the synthesis where it is in BCNF\n"
-    "  --exercise SPEC  write instead, with no INPUT, an input that has\n"
-    "             the properties SPEC asks (as names=6,dependencies=5,\n"
+    "  --exercise PROPERTIES  write instead, with no INPUT, an input that has\n"
+    "             the properties PROPERTIES asks (as names=6,dependencies=5,\n"
     "             components=3,lost=1,lossy,form=3NF,seed=7; see the man\n"
     "             page), or with --json that input and its answers\n"
     "  --help     show this help and exit\n"

@@ -36,8 +36,9 @@
 //             named on standard error
 //   --equivalent FILE  instead, whether INPUT's dependencies and FILE's
 //             are equivalent, and which of either the other does not imply
-//   --exercise SPEC  with no INPUT: an input made up with the properties
-//             SPEC asks, checked by the analysis; with --json, its answers
+//   --exercise PROPERTIES  with no INPUT: an input made up with the
+//             properties asked, checked by the analysis; with --json, its
+//             answers
 //
 // Exit status, as grep and diff use them: 0 when every dependency is
 // preserved (with --repair: when the repaired input preserves every one;
