@@ -54,8 +54,8 @@ bool ClosureSeam::by_counting(const std::vector<AttributeId>& target,
     const auto at = std::lower_bound(target.begin(), target.end(), id);
     mask_set(rep.seed.data(), static_cast<std::size_t>(at - target.begin()));
   }
-  if (!rep.counting.raw_closure({target.data(), target.data() + target.size()},
-                                rep.seed, budget, &rep.closed)) {
+  if (!rep.counting.raw_closure(view_of(target), rep.seed, budget,
+                                &rep.closed)) {
     return false;
   }
   closed->clear();
@@ -68,8 +68,7 @@ bool ClosureSeam::by_counting(const std::vector<AttributeId>& target,
 bool ClosureSeam::reaches_whole(const std::vector<AttributeId>& target,
                                 std::size_t position, std::size_t budget,
                                 bool* all) {
-  return rep_->counting.reaches_whole(
-      {target.data(), target.data() + target.size()}, position, budget, all);
+  return rep_->counting.reaches_whole(view_of(target), position, budget, all);
 }
 
 }  // namespace fdpreserve::internal

@@ -21,8 +21,7 @@ std::vector<AttributeId> list_closure(AttributeSet set,
   for (AttributeId id : set) mask_set(seed.data(), id);
   Mask closed;
   CountingClosure counting(index, 0);
-  counting.raw_closure({all.data(), all.data() + all.size()}, seed,
-                       CountingClosure::kNoBudget, &closed);
+  counting.raw_closure(view_of(all), seed, CountingClosure::kNoBudget, &closed);
   std::vector<AttributeId> result;
   for (AttributeId id : all) {
     if (mask_test(closed.data(), id)) result.push_back(id);

@@ -35,7 +35,7 @@ bool in_bcnf(const std::vector<AttributeId>& names, PairClosures* closures) {
     for (std::size_t i = 0; i < width; ++i) {
       if ((mask >> i & 1) != 0) part.push_back(names[i]);
     }
-    const AttributeSet x{part.data(), part.data() + part.size()};
+    const AttributeSet x = view_of(part);
     bool some = false, all = true;
     for (std::size_t i = 0; i < width; ++i) {
       if ((mask >> i & 1) != 0) continue;
@@ -77,8 +77,7 @@ BcnfDecomposition bcnf_decomposition(const std::vector<AttributeId>& schema,
   const Synthesis& synthesis = out.synthesis;
   PairList pairs;
   for (const CoverDependency& c : synthesis.cover) {
-    pairs.add({c.left.data(), c.left.data() + c.left.size()}, c.right,
-              c.source);
+    pairs.add(view_of(c.left), c.right, c.source);
   }
   AttributeId fresh = 0;
   if (!schema.empty()) fresh = schema.back() + 1;

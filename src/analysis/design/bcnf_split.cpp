@@ -8,10 +8,6 @@ namespace fdpreserve::internal {
 
 namespace {
 
-AttributeSet view(const std::vector<AttributeId>& ids) {
-  return {ids.data(), ids.data() + ids.size()};
-}
-
 // Cuts *y, which holds `a` and whose other names give it, down to `a` and
 // a part of the others that gives it and has no name to spare: whole runs
 // of names are tried at once, halved where they cannot all go, so that a
@@ -34,7 +30,7 @@ void cut_to_needed(AttributeId a, PairClosures* closures,
     for (std::size_t i = 0; i < others.size(); ++i) {
       if (kept[i] != 0 && (i < first || i >= last)) rest.push_back(others[i]);
     }
-    if (!rest.empty() && closures->give(view(rest), a)) {
+    if (!rest.empty() && closures->give(view_of(rest), a)) {
       for (std::size_t i = first; i < last; ++i) kept[i] = 0;
     } else if (last - first > 1) {
       const std::size_t middle = first + (last - first) / 2;

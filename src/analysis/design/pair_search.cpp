@@ -97,7 +97,7 @@ bool PairSearch::find(const std::vector<AttributeId>& y,
     for (AttributeId c : y) {
       if (c != a) others_.push_back(c);
     }
-    const AttributeSet view{others_.data(), others_.data() + others_.size()};
+    const AttributeSet view = view_of(others_);
     if (by_halves ? given[k] == 0 : !closures_->give(view, a)) {
       found_dead.push_back(a);
       continue;
@@ -112,7 +112,7 @@ bool PairSearch::find(const std::vector<AttributeId>& y,
         rest.insert(rest.end(),
                     others_.begin() + static_cast<std::ptrdiff_t>(i) + 1,
                     others_.end());
-        found = closures_->give({rest.data(), rest.data() + rest.size()}, a);
+        found = closures_->give(view_of(rest), a);
         pair->b = others_[i];
       }
     }

@@ -17,10 +17,6 @@ using internal::schema_cover;
 
 namespace {
 
-AttributeSet view(const std::vector<AttributeId>& ids) {
-  return {ids.data(), ids.data() + ids.size()};
-}
-
 // A key of `schema` under the pairs: the schema less, name by name in id
 // order, each name the rest still gives. Only names some pair gives can
 // go, and whole runs of them are tried at once, halved where they cannot
@@ -47,7 +43,7 @@ std::vector<AttributeId> schema_key(const std::vector<AttributeId>& schema,
     }
     if (run.empty()) continue;
     std::sort(rest.begin(), rest.end());
-    if (!rest.empty() && closures->give(view(rest), view(run))) {
+    if (!rest.empty() && closures->give(view_of(rest), view_of(run))) {
       for (std::size_t i = first; i < last; ++i) kept[i] = 0;
     } else if (last - first > 1) {
       const std::size_t middle = first + (last - first) / 2;
@@ -72,7 +68,7 @@ bool holds_key(const std::vector<AttributeId>& set,
   for (AttributeId a : key_fixed) {
     if (!std::binary_search(set.begin(), set.end(), a)) return false;
   }
-  return closures->give(view(set), view(key));
+  return closures->give(view_of(set), view_of(key));
 }
 
 }  // namespace

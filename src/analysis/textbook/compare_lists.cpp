@@ -13,10 +13,6 @@ namespace internal {
 
 namespace {
 
-AttributeSet view(const std::vector<AttributeId>& ids) {
-  return {ids.data(), ids.data() + ids.size()};
-}
-
 // One more than every id of `list`.
 std::size_t names_of(const DependencyList& list) {
   std::size_t bound = 0;
@@ -95,7 +91,7 @@ std::vector<NotImplied> not_implied(const DependencyList& list,
     const AttributeSet left = lefts.sets.at(g);
     direct->drop_given(left, &names);
     if (names.empty()) continue;
-    other->reach(left, view(names), &in);
+    other->reach(left, view_of(names), &in);
     if (std::all_of(in.begin(), in.end(), [](char c) { return c != 0; })) {
       continue;
     }

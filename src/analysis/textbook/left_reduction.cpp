@@ -14,10 +14,6 @@ namespace fdpreserve::internal {
 
 namespace {
 
-AttributeSet view(const std::vector<AttributeId>& ids) {
-  return {ids.data(), ids.data() + ids.size()};
-}
-
 // The left side `x` of one pair cut to what its right side `a` needs,
 // with the names tried in order as one at a time would, but in halves:
 // the names of [l, r) are decided while the closure holds the names kept
@@ -124,7 +120,7 @@ PairList reduced_lefts(const PairList& pairs, ListClosures* closures,
       }
       for (std::uint32_t at = starts[g]; at < starts[g + 1]; ++at) {
         const std::uint32_t m = members[at];
-        cut_of[m] = cut.intern(view(halving->cut(x, pairs.right(m))));
+        cut_of[m] = cut.intern(view_of(halving->cut(x, pairs.right(m))));
       }
       continue;
     }
@@ -144,7 +140,7 @@ PairList reduced_lefts(const PairList& pairs, ListClosures* closures,
         for (std::uint32_t m : branch.members) names.push_back(pairs.right(m));
         std::sort(names.begin(), names.end());
         names.erase(std::unique(names.begin(), names.end()), names.end());
-        closures->reach(view(rest), view(names), &in);
+        closures->reach(view_of(rest), view_of(names), &in);
         yes.clear();
         no.clear();
         for (std::uint32_t m : branch.members) {
@@ -161,7 +157,7 @@ PairList reduced_lefts(const PairList& pairs, ListClosures* closures,
         }
         branch.left = rest;
       }
-      const std::uint32_t n = cut.intern(view(branch.left));
+      const std::uint32_t n = cut.intern(view_of(branch.left));
       for (std::uint32_t m : branch.members) cut_of[m] = n;
     }
   }

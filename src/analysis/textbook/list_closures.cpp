@@ -28,10 +28,6 @@ void merge_into(AttributeSet a, AttributeSet b, std::vector<AttributeId>* out) {
                  std::back_inserter(*out));
 }
 
-AttributeSet view(const std::vector<AttributeId>& ids) {
-  return {ids.data(), ids.data() + ids.size()};
-}
-
 }  // namespace
 
 ListClosures::ListClosures(const DependencyList& list, std::size_t names)
@@ -50,7 +46,7 @@ const MaskWord* ListClosures::single(AttributeId id) {
   }
   MaskWord* closed = singles_.data() + std::size_t{id} * words_;
   if (single_taken_[id] == 0) {
-    close_inside(view(all_), {&id, &id + 1});
+    close_inside(view_of(all_), {&id, &id + 1});
     for (AttributeId a : counting_.reached()) mask_set(closed, a);
     single_taken_[id] = 1;
   }
@@ -101,10 +97,10 @@ void ListClosures::reach(AttributeSet set, AttributeSet names,
     }
     // The closure of one name is its own.
     if (all || set.size() == 1) return;
-    set = view(start_ids_);
+    set = view_of(start_ids_);
   }
   merge_into(set, names, &target_);
-  close_inside(view(target_), set);
+  close_inside(view_of(target_), set);
   auto at = target_.cbegin();
   for (std::size_t i = 0; i < names.size(); ++i) {
     at = std::lower_bound(at, target_.cend(), names.first[i]);
@@ -118,9 +114,9 @@ std::vector<AttributeId> ListClosures::gives(AttributeSet set) {
   if (keeps_singles()) {
     start_of(set);
     if (set.size() == 1) return start_ids_;
-    set = view(start_ids_);
+    set = view_of(start_ids_);
   }
-  close_inside(view(all_), set);
+  close_inside(view_of(all_), set);
   std::vector<AttributeId> closed = counting_.reached();
   std::sort(closed.begin(), closed.end());
   return closed;
@@ -128,7 +124,7 @@ std::vector<AttributeId> ListClosures::gives(AttributeSet set) {
 
 const std::vector<AttributeId>& ListClosures::every_nonempty() {
   if (!have_every_nonempty_) {
-    close_inside(view(all_), {&fresh_, &fresh_ + 1});
+    close_inside(view_of(all_), {&fresh_, &fresh_ + 1});
     for (AttributeId id : counting_.reached()) {
       if (id != fresh_) every_nonempty_.push_back(id);
     }
@@ -140,7 +136,7 @@ const std::vector<AttributeId>& ListClosures::every_nonempty() {
 
 ClosureSteps ListClosures::steps(AttributeSet set) {
   counting_.record_firings(&firings_);
-  close_inside(view(all_), set);
+  close_inside(view_of(all_), set);
   counting_.record_firings(nullptr);
   const std::vector<AttributeId>& reached = counting_.reached();
   ClosureSteps result;
@@ -164,7 +160,7 @@ std::size_t ListClosures::source_of(AttributeSet set, AttributeId name) {
       set.empty() ? AttributeSet{&fresh_, &fresh_ + 1} : set;
   merge_into(seed, {&name, &name + 1}, &target_);
   counting_.record_firings(&firings_);
-  close_inside(view(target_), seed);
+  close_inside(view_of(target_), seed);
   counting_.record_firings(nullptr);
   const std::vector<AttributeId>& reached = counting_.reached();
   std::size_t begin = seed.size();

@@ -20,10 +20,6 @@ namespace fdpreserve::internal {
 
 namespace {
 
-AttributeSet view(const std::vector<AttributeId>& ids) {
-  return {ids.data(), ids.data() + ids.size()};
-}
-
 bool inside(AttributeSet set, const std::vector<AttributeId>& whole) {
   return std::includes(whole.begin(), whole.end(), set.begin(), set.end());
 }
@@ -109,7 +105,7 @@ Projection projection_under(const std::vector<AttributeId>& r,
                              : bounded_projection(r, cover, closures);
   result.cover = without_redundant(found, closures->fresh()).dependencies();
   for (CoverDependency& d : result.cover) {
-    d.source = closures->source_of(view(d.left), d.right);
+    d.source = closures->source_of(view_of(d.left), d.right);
   }
   std::sort(result.cover.begin(), result.cover.end(),
             [](const CoverDependency& a, const CoverDependency& b) {

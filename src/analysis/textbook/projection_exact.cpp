@@ -61,7 +61,7 @@ PairList exact_projection(const std::vector<AttributeId>& relation,
           left.clear();
           for_each_bit(x, 0, [&](std::size_t i) { left.push_back(ids[i]); });
           for_each_bit(extra, 0, [&](std::size_t i) {
-            out.add({left.data(), left.data() + left.size()}, ids[i], 0);
+            out.add(view_of(left), ids[i], 0);
           });
         }
       }

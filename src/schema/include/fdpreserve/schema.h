@@ -48,6 +48,11 @@ inline std::vector<AttributeId> ids_of(AttributeSet set) {
   return std::vector<AttributeId>(set.begin(), set.end());
 }
 
+// A view of `ids` (sorted, duplicate-free), valid while they are.
+inline AttributeSet view_of(const std::vector<AttributeId>& ids) {
+  return {ids.data(), ids.data() + ids.size()};
+}
+
 // One dependency X -> Y; either side may be empty.
 struct Dependency {
   AttributeSet left;
